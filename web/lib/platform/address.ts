@@ -1,0 +1,17 @@
+import { isNativePlatform } from './kind';
+
+/**
+ * The service origin on native kinds (QUENBY_SERVICE_URL, set when the front end is built);
+ * empty on the web so paths stay relative to the page.
+ */
+export function serviceBase(): string {
+	if (!isNativePlatform()) return '';
+	return (import.meta.env.QUENBY_SERVICE_URL ?? '').replace(/\/+$/, '');
+}
+
+const ABSOLUTE = /^(https?:\/\/|blob:|data:)/i;
+
+/** Address for anything the web view loads itself (images, frames, links, downloads). */
+export function resolveUrl(path: string): string {
+	return ABSOLUTE.test(path) ? path : serviceBase() + path;
+}

@@ -1,0 +1,32 @@
+import { resolveUrl } from './address';
+import { isDesktop } from './kind';
+import { request } from './request';
+
+function clickDownloadLink(href: string, fileName: string): void {
+	const link = document.createElement('a');
+	link.href = href;
+	link.download = fileName;
+	link.style.display = 'none';
+	document.body.appendChild(link);
+	link.click();
+	link.remove();
+}
+
+/**
+ * Saves a service file under the given name. The desktop web view cannot reach the host's
+ * cookie jar, so there the bytes come through request() and are saved from memory.
+ */
+export async function download(url: string, fileName: string): Promise<void> {
+	if (!isDesktop()) {
+		clickDownloadLink(resolveUrl(url), fileName);
+		return;
+	}
+	const response = await request(url);
+	if (!response.ok) throw new Error(`Download failed: ${response.status}`);
+	const objectUrl = URL.createObjectURL(await response.blob());
+	try {
+		clickDownloadLink(objectUrl, fileName);
+	} finally {
+		URL.revokeObjectURL(objectUrl);
+	}
+}

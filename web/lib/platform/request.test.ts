@@ -1,0 +1,131 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { resolveUrl, serviceBase } from './address';
+import { request, requestHeaders } from './request';
+import { installFakeHost, type FakeHost } from './test-support/fake-host';
+
+describe('requestHeaders', () => {
+	const form = new FormData();
+	it.each([
+		['POST with a JSON body and no headers', 'POST', '{"a":1}', undefined, { 'Content-Type': 'application/json' }],
+		['JSON is put first, caller headers kept', 'PUT', '{}', { Accept: 'x' }, { 'Content-Type': 'application/json', Accept: 'x' }],
+		['form data gets no content type', 'POST', form, undefined, undefined],
+		['caller content type kept exactly', 'POST', 'a=1', { 'Content-Type': 'text/plain' }, { 'Content-Type': 'text/plain' }],
+		['caller content type in lower case counts', 'POST', 'a=1', { 'content-type': 'text/csv' }, { 'content-type': 'text/csv' }],
+		['plain GET sends no headers', 'GET', undefined, undefined, undefined],
+		['GET keeps caller headers unchanged', 'GET', undefined, { Accept: 'application/json' }, { Accept: 'application/json' }]
+	])('%s', (_name, method, body, headers, expected) => {
+		expect(requestHeaders(method, body, headers)).toEqual(expected);
+	});
+});
+
+describe('on the web', () => {
+	afterEach(() => vi.unstubAllGlobals());
+
+	it('keeps paths relative and never prefixes absolute addresses', () => {
+		expect(serviceBase()).toBe('');
+		expect(resolveUrl('/api/layout')).toBe('/api/layout');
+		expect(resolveUrl('blob:abc')).toBe('blob:abc');
+	});
+
+	it('sends through fetch with cookies, the upper-cased method and the JSON header', async () => {
+		const fetchMock = vi.fn(async () => new Response('{}', { status: 401 }));
+		vi.stubGlobal('fetch', fetchMock);
+		const response = await request('/api/x', { method: 'post', body: '{}', maxRedirections: 3 });
+		expect(response.status).toBe(401);
+		expect(fetchMock).toHaveBeenCalledWith('/api/x', {
+			credentials: 'include',
+			method: 'POST',
+			body: '{}',
+			headers: { 'Content-Type': 'application/json' }
+		});
+	});
+});
+
+describe('on the desktop', () => {
+	let host: FakeHost;
+	let uninstall: () => void;
+
+	beforeEach(() => {
+		vi.stubEnv('QUENBY_SERVICE_URL', 'https://service.example.com/');
+		({ host, uninstall } = installFakeHost());
+	});
+	afterEach(() => {
+		uninstall();
+		vi.unstubAllEnvs();
+	});
+
+	it('prefixes service paths with the service origin, but not blob:, data: or full addresses', () => {
+		expect(resolveUrl('/api/layout')).toBe('https://service.example.com/api/layout');
+		for (const address of ['blob:x', 'data:image/png;base64,AA', 'https://elsewhere.example/a', 'http://a.b/c']) {
+			expect(resolveUrl(address)).toBe(address);
+		}
+	});
+
+	it('goes through the host client with raw body bytes and the built request headers', async () => {
+		host.respond = () => ({
+			status: 201,
+			statusText: 'Created',
+			url: 'https://service.example.com/api/final',
+			headers: [['content-type', 'application/json']],
+			chunks: [new TextEncoder().encode('{"success":'), new TextEncoder().encode('true}')]
+		});
+		const response = await request('/api/things', { method: 'POST', body: '{"name":"A"}', connectTimeout: 5 });
+
+		const sent = host.sent[0]!;
+		expect(sent.url).toBe('https://service.example.com/api/things');
+		expect(sent.method).toBe('POST');
+		expect(sent.body).toBeInstanceOf(ArrayBuffer);
+		expect(new TextDecoder().decode(sent.body!)).toBe('{"name":"A"}');
+		expect(sent.headers).toContainEqual(['Content-Type', 'application/json']);
+		expect(sent.headers.filter(([name]) => name.toLowerCase() === 'content-type')).toHaveLength(1);
+		expect(sent.settings).toMatchObject({ connectTimeout: 5 });
+
+		expect(response.status).toBe(201);
+		expect(response.url).toBe('https://service.example.com/api/final');
+		expect(await response.json()).toEqual({ success: true });
+	});
+
+	it('hands form data over with the multipart boundary of the built request', async () => {
+		const form = new FormData();
+		form.append('file', new Blob(['hello']), 'a.txt');
+		await request('/api/upload', { method: 'POST', body: form });
+		const contentType = host.sent[0]!.headers.find(([name]) => name.toLowerCase() === 'content-type');
+		expect(contentType?.[1]).toMatch(/^multipart\/form-data; boundary=/);
+		expect(new TextDecoder().decode(host.sent[0]!.body!)).toContain('hello');
+	});
+
+	it('answers 204 with no body, and an empty request body travels as null', async () => {
+		host.respond = () => ({ status: 204, chunks: [new TextEncoder().encode('ignored')] });
+		const response = await request('/api/thing', { method: 'DELETE' });
+		expect(response.ok).toBe(true);
+		expect(response.body).toBeNull();
+		expect(host.sent[0]!.body).toBeNull();
+		expect(host.calls).not.toContain('http.read_body');
+	});
+
+	it('shares one load of the binding between concurrent first requests', async () => {
+		const answers = await Promise.all([request('/api/a'), request('/api/b')]);
+		expect(answers.map((r) => r.status)).toEqual([200, 200]);
+	});
+
+	it('fails with "Request cancelled" for an aborted signal, before and during the call', async () => {
+		const before = new AbortController();
+		before.abort();
+		await expect(request('/api/a', { signal: before.signal })).rejects.toThrow('Request cancelled');
+		expect(host.sent).toHaveLength(0);
+
+		const during = new AbortController();
+		host.respond = () => new Promise(() => during.abort());
+		await expect(request('/api/b', { signal: during.signal })).rejects.toThrow('Request cancelled');
+		expect(host.calls).toContain('http.cancel');
+	});
+
+	it('cancels the host body when the stream is cancelled', async () => {
+		host.respond = () => ({ status: 200, chunks: [new Uint8Array([1, 2]), new Uint8Array([3])] });
+		const response = await request('/api/big');
+		const reader = response.body!.getReader();
+		expect((await reader.read()).value).toEqual(new Uint8Array([1, 2]));
+		await reader.cancel();
+		expect(host.calls).toContain('http.cancel_body');
+	});
+});
