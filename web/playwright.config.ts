@@ -2,9 +2,11 @@ import { defineConfig } from '@playwright/test';
 
 /**
  * End-to-end tests run in Debian's Chromium against an app served on this machine.
- * QUENBY_E2E_URL names the server; without it the built front end is served by `vite preview`.
+ * QUENBY_E2E_URL names the server; without it the built front end is served by `vite preview`
+ * on QUENBY_E2E_PORT.
  */
-const baseURL = process.env.QUENBY_E2E_URL ?? 'http://127.0.0.1:4173';
+const previewPort = process.env.QUENBY_E2E_PORT ?? '4173';
+const baseURL = process.env.QUENBY_E2E_URL ?? `http://127.0.0.1:${previewPort}`;
 
 export default defineConfig({
 	testDir: 'e2e',
@@ -31,5 +33,5 @@ export default defineConfig({
 	},
 	webServer: process.env.QUENBY_E2E_URL
 		? undefined
-		: { command: 'npx vite preview --port 4173 --strictPort', url: baseURL, reuseExistingServer: false }
+		: { command: `npx vite preview --host 127.0.0.1 --port ${previewPort} --strictPort`, url: baseURL, reuseExistingServer: false }
 });
