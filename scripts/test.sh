@@ -29,6 +29,7 @@ if [ -n "$(ctest --test-dir "$build_dir" -N 2>/dev/null | grep -E '^Total Tests:
 	suite cpp-unit ctest --test-dir "$build_dir" --output-on-failure -j2
 fi
 suite e2e-web scripts/e2e-web.sh "$build_dir"
+suite e2e-kit scripts/e2e-kit.sh
 
 echo
 echo "=== summary"
