@@ -123,7 +123,7 @@ test('the editor toolbar moves by arrow keys, and a slash command replaces its t
 	await page.keyboard.press('ArrowRight');
 	await expect(toolbar.getByRole('button', { name: 'Heading 2' })).toBeFocused();
 
-	const message = light.getByRole('textbox', { name: 'Message' });
+	const message = light.getByRole('textbox', { name: 'Message', exact: true });
 	await message.locator('li p', { hasText: 'Façade samples' }).click();
 	await page.keyboard.press('End');
 	await page.keyboard.press('Enter');
