@@ -22,7 +22,7 @@ for (const { name, avatar } of authors) {
 		context.fillStyle = `hsl(${hash % 360} 45% 38%)`;
 		context.fillRect(0, 0, size, size);
 		const words = author.split(' ').filter((word) => /^[A-Z]/.test(word));
-		const initials = (words.length > 1 ? words[0][0] + words[words.length - 1][0] : author.slice(0, 2)).toUpperCase();
+		const initials = words.length > 1 ? words[0][0] + words[words.length - 1][0] : author[0];
 		context.fillStyle = '#ffffff';
 		context.font = '600 40px serif';
 		context.textAlign = 'center';

@@ -2,16 +2,15 @@ import { hostBridge } from '$lib/platform/bridge';
 import { isNativePlatform } from '$lib/platform/kind';
 import { request } from '$lib/platform/request';
 
+type Go = (address: string) => void;
+const load: Go = (address) => window.location.assign(address);
+
 /**
- * Ends the session. On native kinds the service is asked first; on the desktop the host also
+ * Asks the service to end the session, then loads sign-in. On the desktop the host also
  * forgets the session cookies whatever the service answered, so a failed call cannot leave
  * the user signed in behind a sign-in page.
  */
-export async function signOut(go: (address: string) => void = (address) => window.location.assign(address)): Promise<void> {
-	if (!isNativePlatform()) {
-		go('/auth/signout');
-		return;
-	}
+export async function endSession(go: Go = load): Promise<void> {
 	try {
 		const response = await request('/api/auth/signout', { method: 'POST' });
 		if (!response.ok) throw new Error(`status ${response.status}`);
@@ -27,4 +26,10 @@ export async function signOut(go: (address: string) => void = (address) => windo
 		}
 	}
 	go('/auth');
+}
+
+/** Sign-out from any screen: in a browser the service's sign-out page does the work. */
+export async function signOut(go: Go = load): Promise<void> {
+	if (isNativePlatform()) await endSession(go);
+	else go('/auth/signout');
 }
