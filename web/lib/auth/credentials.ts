@@ -1,7 +1,8 @@
 import { request } from '$lib/platform/request';
 import { answerErrors, NETWORK_ERROR, postJson, readAnswer } from './form-answer';
 import { safeReturnTo } from './return-to';
-import { signInSchema, validate, type FieldErrors, type SignInMode } from './schemas';
+import { validateForm, type FieldErrors } from '$lib/components/ui/form-field/validate';
+import { signInSchema, type SignInMode } from './schemas';
 import { postTimeZoneIfUnset } from './time-zone';
 
 export interface Credentials {
@@ -19,7 +20,7 @@ const FAILED = 'Something went wrong. Please try again.';
  * layout reloads with the session.
  */
 export async function submitCredentials(mode: SignInMode, values: Credentials): Promise<SubmitOutcome> {
-	const checked = validate(signInSchema(mode), values);
+	const checked = validateForm(signInSchema(mode), values);
 	if (!checked.ok) return { kind: 'errors', errors: checked.errors };
 
 	try {

@@ -1,4 +1,4 @@
-import type { FieldErrors } from './schemas';
+import type { FieldErrors } from '$lib/components/ui/form-field/validate';
 
 export const NETWORK_ERROR = 'Network error. Please try again.';
 

@@ -1,7 +1,8 @@
 import { request } from '$lib/platform/request';
 import { answerErrors, NETWORK_ERROR, postJson, readAnswer } from './form-answer';
 import { safeReturnTo } from './return-to';
-import { resetPasswordSchema, validate, type FieldErrors } from './schemas';
+import { validateForm, type FieldErrors } from '$lib/components/ui/form-field/validate';
+import { resetPasswordSchema } from './schemas';
 
 export const RESET_EMAIL_FAILED = 'Failed to send reset password email';
 
@@ -36,7 +37,7 @@ export type ResetOutcome =
 	| { kind: 'go'; target: string };
 
 export async function confirmPasswordReset(values: NewPassword): Promise<ResetOutcome> {
-	const checked = validate(resetPasswordSchema, values);
+	const checked = validateForm(resetPasswordSchema, values);
 	if (!checked.ok) return { kind: 'errors', errors: checked.errors };
 	try {
 		const response = await request('/api/auth/reset-password/confirm', postJson(checked.data));

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { Messages, resetPasswordSchema, signInSchema, validate, verifyEmailSchema } from './schemas';
+import { validateForm as validate } from '$lib/components/ui/form-field/validate';
+import { Messages, resetPasswordSchema, signInSchema, verifyEmailSchema } from './schemas';
 
 const email = 'ada@example.com';
 

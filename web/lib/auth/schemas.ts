@@ -57,19 +57,3 @@ export const verifyEmailSchema = z.object({
 export function signInSchema(mode: SignInMode) {
 	return mode === 'login' ? loginSchema : signupSchema;
 }
-
-export type FieldErrors<Field extends string = string> = Partial<Record<Field, string>>;
-
-export type Validation<T> = { ok: true; data: T } | { ok: false; errors: FieldErrors };
-
-/** Validates and keeps the first message of each field, the one a form shows. */
-export function validate<T>(schema: z.ZodType<T>, values: unknown): Validation<T> {
-	const result = schema.safeParse(values);
-	if (result.success) return { ok: true, data: result.data };
-	const errors: FieldErrors = {};
-	for (const issue of result.error.issues) {
-		const field = String(issue.path[0] ?? '');
-		errors[field] ??= issue.message;
-	}
-	return { ok: false, errors };
-}

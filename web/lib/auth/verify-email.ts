@@ -1,7 +1,8 @@
 import { request } from '$lib/platform/request';
 import { answerErrors, NETWORK_ERROR, postJson, readAnswer } from './form-answer';
 import { safeReturnTo } from './return-to';
-import { validate, verifyEmailSchema, type FieldErrors } from './schemas';
+import { validateForm, type FieldErrors } from '$lib/components/ui/form-field/validate';
+import { verifyEmailSchema } from './schemas';
 import { postDeviceTimeZone } from './time-zone';
 
 export const CODE_LENGTH = 6;
@@ -10,7 +11,7 @@ export const RESEND_FAILED = 'Failed to resend verification code';
 export type VerifyOutcome = { kind: 'errors'; errors: FieldErrors } | { kind: 'go'; target: string };
 
 export async function verifyEmail(email: string, token: string): Promise<VerifyOutcome> {
-	const checked = validate(verifyEmailSchema, { email, token });
+	const checked = validateForm(verifyEmailSchema, { email, token });
 	if (!checked.ok) return { kind: 'errors', errors: checked.errors };
 	try {
 		const response = await request('/api/auth/verify-email', postJson(checked.data));
