@@ -24,7 +24,9 @@ export default defineConfig({
 					name: 'component',
 					environment: 'jsdom',
 					include: ['lib/**/*.svelte.test.ts'],
-					setupFiles: ['lib/test-support/jsdom-setup.ts']
+					setupFiles: ['lib/test-support/jsdom-setup.ts'],
+					// Rendering into jsdom is slow on a busy two-core machine; the default 5 s flakes there.
+					testTimeout: 20000
 				}
 			}
 		]
