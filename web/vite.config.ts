@@ -25,7 +25,7 @@ export default defineConfig({
 					environment: 'jsdom',
 					include: ['lib/**/*.svelte.test.ts'],
 					setupFiles: ['lib/test-support/jsdom-setup.ts'],
-					// Rendering into jsdom is slow on a busy two-core machine; the default 5 s flakes there.
+					// Mounting overlays and the editor in jsdom is slow on a busy machine.
 					testTimeout: 20000
 				}
 			}
