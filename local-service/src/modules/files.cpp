@@ -155,8 +155,9 @@ json store_file(Call& call, const httplib::ContentReader& reader) {
 	const auto placement = authorise_upload(call, key, call.query("organisationId"), call.query("projectId"));
 	auto& db = call.db();
 	if (find_file_by_key(db, key)) throw HttpError(409, "A file is already stored under this key");
-	const auto declared = call.request.get_header_value("Content-Length");
-	if (!declared.empty()) check_quota(db, placement.organisation_id, std::stoll(declared));
+	if (call.request.has_header("Content-Length"))
+		check_quota(db, placement.organisation_id,
+			static_cast<std::int64_t>(call.request.get_header_value<std::uint64_t>("Content-Length")));
 
 	auto part = receive_file_field(call, reader, kMaxFileSize);
 	auto content_type = call.query("contentType");
@@ -185,6 +186,17 @@ std::string part_message(const std::string& upload_id, std::int64_t part_number,
 	return upload_id + ":" + std::to_string(part_number) + ":" + std::to_string(expires);
 }
 
+void forget_expired_uploads(Call& call) {
+	auto& db = call.db();
+	std::vector<std::string> expired;
+	auto rows = db.query("SELECT id FROM multipart_uploads WHERE expires_at <= ?", call.ctx.now());
+	while (rows.step()) expired.push_back(rows.text(0));
+	for (const auto& id : expired) {
+		db.run("DELETE FROM multipart_uploads WHERE id = ?", id);
+		call.ctx.blobs.remove_parts(id);
+	}
+}
+
 json request_multipart(Call& call) {
 	const auto& body = call.body();
 	const auto key = http::required_text(body, "key");
@@ -201,6 +213,7 @@ json request_multipart(Call& call) {
 	if (find_file_by_key(db, key)) throw HttpError(409, "A file is already stored under this key");
 	check_quota(db, placement.organisation_id, *file_size);
 
+	forget_expired_uploads(call);
 	const auto upload_id = crypto::random_id();
 	const auto expires = call.ctx.now() + kUploadLifetime;
 	db.run(
