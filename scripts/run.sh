@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Opens the desktop app when there is a display and the host is built; otherwise serves the built
-# front end in a browser until the local service takes over.
+# Runs the local service with demo data on 127.0.0.1:8787 and opens the desktop app against it.
+# With no display, the app is served to a browser by the local service instead. The service prints
+# its address and the demo sign-ins; closing the app (Quit) or Ctrl+C stops everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -x "$build_dir/host/quenby" ]; then
-	echo "Opening Quenby (talks to ${QUENBY_SERVICE_URL:-the built-in service address})"
-	exec "$build_dir/host/quenby"
+
+service=("$build_dir/local-service/quenby-local-service" --port 8787 --web web/build --dev)
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ ! -x "$build_dir/host/quenby" ]; then
+	echo "No display: open the web app in a browser at the address below."
+	exec "${service[@]}"
 fi
-cd web
-echo "Quenby is served at http://127.0.0.1:4173"
-exec npx vite preview --host 127.0.0.1 --port 4173 --strictPort
+
+"${service[@]}" &
+service_pid=$!
+trap 'kill "$service_pid" 2>/dev/null || true' EXIT
+"$build_dir/host/quenby"
