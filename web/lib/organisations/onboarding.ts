@@ -1,3 +1,4 @@
+import type { User } from '$lib/api/records';
 import { type StepInfo } from '$lib/wizard/steps';
 
 export type OnboardingStep = 'name' | 'details' | 'organisation' | 'welcome';
@@ -72,4 +73,12 @@ export function createOrganisationLink(queryPlan: string | null | undefined, pre
 
 export function pendingCountText(count: number): string {
 	return count === 1 ? 'an organisation' : `${count} organisations`;
+}
+
+export interface OnboardingLayout {
+	success?: boolean;
+	user?: User & { phoneNumber?: string | null; jobTitle?: string | null };
+	organisationName?: string | null;
+	preferredPlan?: string | null;
+	redirectTo?: string;
 }
