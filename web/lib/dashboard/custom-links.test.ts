@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { LINK_INVALID_MESSAGE, LINK_REQUIRED_MESSAGE, LINK_SCHEME_MESSAGE, checkLinkUrl, checkNewLink, safeLinkHref } from './custom-links';
+import { LINK_INVALID_MESSAGE, LINK_REQUIRED_MESSAGE, LINK_SCHEME_MESSAGE, checkLinkUrl, checkNewLink, safeItemHref, safeLinkHref } from './custom-links';
 
 describe('custom project links', () => {
 	it.each([
@@ -41,5 +41,18 @@ describe('custom project links', () => {
 		['', null]
 	])('draws a stored %j as %j', (stored, href) => {
 		expect(safeLinkHref(stored)).toBe(href);
+	});
+});
+
+describe('item links from the service', () => {
+	it.each([
+		['/o1/p1/mail/m1', '/o1/p1/mail/m1'],
+		['https://example.com/x', 'https://example.com/x'],
+		['//evil.example.com', null],
+		['/\\evil.example.com', null],
+		['javascript:alert(1)', null],
+		[null, null]
+	])('%j links to %j', (url, href) => {
+		expect(safeItemHref(url)).toBe(href);
 	});
 });

@@ -52,3 +52,11 @@ export function checkNewLink(name: string, url: string): NewLinkCheck {
 	if (!checked.ok) return { ok: false, field: 'url', message: checked.message };
 	return { ok: true, link: { name: name.trim(), url: checked.url } };
 }
+
+/** Item links from the service: app paths as they are, web addresses checked, anything else not a link. */
+export function safeItemHref(url: string | null | undefined): string | null {
+	if (!url) return null;
+	const trimmed = url.trim();
+	if (trimmed.startsWith('/') && !trimmed.startsWith('//') && !trimmed.startsWith('/\\')) return trimmed;
+	return safeLinkHref(trimmed);
+}
