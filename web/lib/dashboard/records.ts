@@ -76,7 +76,8 @@ export interface TeamMember {
 
 export interface SetupItem {
 	id?: string;
-	label: string;
+	title?: string;
+	label?: string;
 	href?: string | null;
 	completed?: boolean;
 }

@@ -6,9 +6,11 @@ export interface JoinApplication {
 	organisationName: string;
 	status: ApplicationStatus | string;
 	message?: string | null;
-	adminResponse?: string | null;
+	/** The administrator's response. */
+	response?: string | null;
 	reviewedAt?: string | null;
-	appliedAt?: string | null;
+	/** When the user applied. */
+	dateCreated?: string | null;
 }
 
 const STATUS: Record<ApplicationStatus, { label: string; badge: 'warning' | 'success' | 'destructive' | 'secondary' }> = {
