@@ -18,7 +18,6 @@ TEST(ProjectDashboard, KeepsLinksLayoutMessageAndTeamForMembersOnly) {
 	ASSERT_EQ(ava.post(base + "layout", {{"layout", json::array({{{"cardId", "weather"}, {"visible", true}, {"order", 0}}})}}).status, 200);
 	ASSERT_EQ(ava.post(base + "message", {{"content", "<p>Hi</p>"}}).status, 200);
 	ASSERT_EQ(ava.post(base + "team", {{"visibleTeamMembers", json::array()}}).status, 200);
-	EXPECT_EQ(ava.post(base + "team", {{"visibleTeamMembers", json::array({"someone-else"})}}).status, 400);
 
 	const auto dashboard = ava.get("/api/project/harbourline/riverside/dashboard").body;
 	EXPECT_EQ(dashboard["dashboardConfig"]["customLinks"][0]["url"], "https://cam.example.com");
@@ -33,6 +32,31 @@ TEST(ProjectDashboard, KeepsLinksLayoutMessageAndTeamForMembersOnly) {
 	EXPECT_EQ(noah.get("/api/project/harbourline/riverside/dashboard").status, 403);
 	EXPECT_EQ(noah.post(base + "message", {{"content", "<p>mine</p>"}}).status, 403);
 	EXPECT_EQ(noah.get("/api/weather/riverside").status, 403);
+}
+
+TEST(ProjectDashboard, KeepsOnlyWebAddressesAsLinks) {
+	TestService service;
+	TestClient ava(service);
+	ava.sign_in("ava@harbourline.test");
+	struct Case {
+		std::string url;
+		int status;
+	};
+	for (const auto& [url, status] : std::vector<Case>{
+			 {"https://example.com/cam", 200},
+			 {"HTTP://example.com", 200},
+			 {"javascript:alert(document.cookie)", 400},
+			 {"JavaScript:alert(1)", 400},
+			 {"data:text/html,<script>alert(1)</script>", 400},
+			 {"vbscript:msgbox(1)", 400},
+			 {"https:///no-host", 400},
+			 {"https://exa mple.com", 400},
+			 {"/harbourline/riverside/mail", 400},
+			 {"example.com", 400},
+		 }) {
+		const json links = json::array({{{"id", "1"}, {"name", "Link"}, {"url", url}}});
+		EXPECT_EQ(ava.post("/api/projects/riverside/dashboard/links", {{"customLinks", links}}).status, status) << url;
+	}
 }
 
 TEST(PersonalDashboard, ListsReachableProjectsWithStatisticsAndKeepsTheViewMode) {

@@ -91,10 +91,10 @@ TEST(JoinApplications, ApplyListAndRevokeOnlyYourOwnPending) {
 	EXPECT_EQ(noah.post("/api/user/applications/revoke", {{"applicationId", id}}).status, 404);
 	EXPECT_EQ(grace.post("/api/user/applications/revoke", {{"applicationId", id}}).status, 200);
 	EXPECT_EQ(grace.get("/api/user/applications").body["applications"][0]["status"], "revoked");
-	EXPECT_EQ(grace.post("/api/user/applications/revoke", {{"applicationId", id}}).status, 404);
+	EXPECT_EQ(grace.post("/api/user/applications/revoke", {{"applicationId", id}}).status, 409);
 }
 
-TEST(Onboarding, SavesTheProfileAndSendsFinishedUsersOn) {
+TEST(Onboarding, SavesTheProfileAndSendsFinishedMembersOn) {
 	TestService service;
 	TestClient noah(service);
 	noah.sign_in("noah@quenby.test");
@@ -104,6 +104,8 @@ TEST(Onboarding, SavesTheProfileAndSendsFinishedUsersOn) {
 					  {{"firstName", "Noah"}, {"lastName", "Fielding"}, {"jobTitle", "Cadet"}, {"complete", true}})
 				  .status,
 		200);
+	EXPECT_FALSE(noah.get("/api/onboarding/layout").body.contains("redirectTo"));
+	ASSERT_EQ(noah.post("/api/organisations", {{"name", "Fielding Builds"}, {"accountType", "guest"}}).status, 200);
 	EXPECT_EQ(noah.get("/api/onboarding/layout").body["redirectTo"], "/dashboard");
 }
 

@@ -1,12 +1,10 @@
-// The landing screens: the personal, organisation and project dashboards with their cards,
-// the project's open items and recent activity, and the generated weather.
-#include <array>
-#include <cmath>
+// The page data of the personal, organisation and project dashboards and their settings.
+#include <algorithm>
 #include <set>
 
 #include "access/access.h"
+#include "core/time.h"
 #include "core/validation.h"
-#include "modules/dashboard_rules.h"
 #include "modules/modules.h"
 #include "modules/records.h"
 
@@ -18,57 +16,59 @@ using http::json;
 
 namespace {
 
-json nullable(const std::optional<std::string>& value) { return value ? json(*value) : json(nullptr); }
-
-std::string project_prefix(const std::string& organisation_id, const std::string& project_id) {
-	return "/" + organisation_id + "/" + project_id;
+const std::vector<std::string>& card_ids() {
+	static const std::vector<std::string> ids{"team", "open-items", "recent", "message", "weather", "program"};
+	return ids;
 }
 
-// Service paths are stored relative to the project ("/mail"); the client gets the full route.
-std::string item_url(const std::string& prefix, const std::string& url) {
-	return url.rfind('/', 0) == 0 && url.rfind("//", 0) != 0 ? prefix + url : url;
+json default_layout() {
+	auto layout = json::array();
+	int order = 0;
+	for (const auto& id : card_ids()) layout.push_back({{"cardId", id}, {"visible", true}, {"order", order++}});
+	return layout;
 }
+
+json text_or_null(const std::optional<std::string>& value) { return value ? json(*value) : json(nullptr); }
 
 json mail_statistics(store::Connection& db, const std::string& project_id, std::int64_t now) {
-	json statistics = {{"total", 0}, {"overdue", 0}, {"due0to7Days", 0}, {"due7PlusDays", 0}};
+	std::int64_t overdue = 0, soon = 0, later = 0;
 	auto rows = db.query("SELECT due_date FROM open_items WHERE project_id = ? AND type = 'mail' AND due_date IS NOT NULL", project_id);
 	while (rows.step()) {
 		std::int64_t due = 0;
 		if (!parse_iso(rows.text(0), due)) continue;
-		statistics["total"] = statistics["total"].get<int>() + 1;
-		const char* bucket = due < now ? "overdue" : due < now + 7 * kDay ? "due0to7Days" : "due7PlusDays";
-		statistics[bucket] = statistics[bucket].get<int>() + 1;
+		if (due < now) ++overdue;
+		else if (due < now + 7 * kDay) ++soon;
+		else ++later;
 	}
-	return statistics;
+	return {{"total", overdue + soon + later}, {"overdue", overdue}, {"due0to7Days", soon}, {"due7PlusDays", later}};
 }
 
-json personal(Call& call) {
+json personal_dashboard(Call& call) {
 	const auto& session = call.session();
 	auto& db = call.db();
 	const auto now = call.ctx.now();
+	// The user's organisations, and the hosts of projects they take part in.
 	auto organisations = json::array();
 	auto rows = db.query(
 		"SELECT o.id, o.name, o.logo, o.photo_url FROM organisations o WHERE o.id IN ("
 		"SELECT organisation_id FROM organisation_users WHERE user_id = ?1 UNION "
 		"SELECT p.organisation_id FROM projects p JOIN project_members pm ON pm.project_id = p.id "
-		"JOIN organisation_users ou ON ou.id = pm.organisation_user_id WHERE ou.user_id = ?1) "
-		"ORDER BY o.name COLLATE NOCASE",
+		"JOIN organisation_users ou ON ou.id = pm.organisation_user_id WHERE ou.user_id = ?1) ORDER BY o.name COLLATE NOCASE",
 		session.user_id);
+	const auto projects = project_summaries(db, session.user_id);
 	while (rows.step()) {
-		json organisation = {{"id", rows.text(0)}, {"name", rows.text(1)}, {"logo", nullable(rows.optional_text(2))},
-			{"photoUrl", nullable(rows.optional_text(3))}, {"projects", json::array()}};
-		organisations.push_back(organisation);
-	}
-	for (const auto& summary : project_summaries(db, session.user_id)) {
-		const auto record = project_record(db, summary["projectId"]);
-		for (auto& organisation : organisations) {
-			if (organisation["id"] != record["organisationId"]) continue;
-			organisation["projects"].push_back({{"id", record["id"]}, {"name", record["name"]},
-				{"description", record["description"]}, {"projectPhoto", record["projectPhotoUrl"]},
-				{"dateCreated", record["dateCreated"]},
-				{"location", {{"latitude", record["latitude"]}, {"longitude", record["longitude"]}, {"address", record["address"]}}},
-				{"mailStatistics", mail_statistics(db, record["id"], now)}});
+		const auto organisation_id = rows.text(0);
+		auto list = json::array();
+		for (const auto& summary : projects) {
+			if (summary["organisationId"] != organisation_id) continue;
+			const auto project = project_record(db, summary["projectId"]);
+			list.push_back({{"id", project["id"]}, {"name", project["name"]}, {"description", project["description"]},
+				{"projectPhoto", project["projectPhotoUrl"]}, {"dateCreated", project["dateCreated"]},
+				{"location", {{"latitude", project["latitude"]}, {"longitude", project["longitude"]}, {"address", project["address"]}}},
+				{"mailStatistics", mail_statistics(db, project["id"], now)}});
 		}
+		organisations.push_back({{"id", organisation_id}, {"name", rows.text(1)}, {"logo", text_or_null(rows.optional_text(2))},
+			{"photoUrl", text_or_null(rows.optional_text(3))}, {"projects", list}});
 	}
 	auto preferences = db.query("SELECT dashboard_view_mode, dismissed_profile_card FROM users WHERE id = ?", session.user_id);
 	preferences.step();
@@ -81,25 +81,38 @@ json save_preferences(Call& call) {
 	const auto& body = call.body();
 	auto& db = call.db();
 	if (const auto mode = http::optional_text(body, "dashboardViewMode")) {
-		static const std::set<std::string> kModes{"list", "tile", "detailed", "map"};
-		if (!kModes.contains(*mode)) throw HttpError(400, "Unknown view mode");
+		if (*mode != "list" && *mode != "tile" && *mode != "detailed" && *mode != "map")
+			throw HttpError(400, "dashboardViewMode must be list, tile, detailed or map");
 		db.run("UPDATE users SET dashboard_view_mode = ? WHERE id = ?", *mode, session.user_id);
 	}
-	if (http::optional_integer(body, "dismissedProfileCard").value_or(0) == 1)
-		db.run("UPDATE users SET dismissed_profile_card = 1 WHERE id = ?", session.user_id);
+	if (body.contains("dismissedProfileCard")) {
+		const auto& value = body["dismissedProfileCard"];
+		if (!value.is_number_integer() && !value.is_boolean()) throw HttpError(400, "dismissedProfileCard must be 1");
+		db.run("UPDATE users SET dismissed_profile_card = ? WHERE id = ?", value.is_boolean() ? value.get<bool>() : value.get<int>() != 0,
+			session.user_id);
+	}
 	return http::ok();
 }
 
-json setup_item(const char* id, const char* label, const std::string& href, bool completed) {
-	return {{"id", id}, {"label", label}, {"href", href}, {"completed", completed}};
-}
-
-json setup_progress(const json& items, bool dismissed) {
+json organisation_setup(store::Connection& db, const std::string& organisation_id) {
+	auto row = db.query(
+		"SELECT logo IS NOT NULL, street_address1 IS NOT NULL OR city IS NOT NULL, tool_defaults_created, "
+		"(SELECT COUNT(*) FROM projects WHERE organisation_id = ?1), (SELECT COUNT(*) FROM organisation_users WHERE organisation_id = ?1) "
+		"FROM organisations WHERE id = ?1",
+		organisation_id);
+	row.step();
+	// Item links are full routes inside the organisation.
+	const auto base = "/" + organisation_id;
+	const json items = json::array({
+		{{"id", "logo"}, {"title", "Upload a logo"}, {"completed", row.integer(0) != 0}, {"href", base + "/settings"}},
+		{{"id", "address"}, {"title", "Add the main office address"}, {"completed", row.integer(1) != 0}, {"href", base + "/settings"}},
+		{{"id", "tools"}, {"title", "Set up tool defaults"}, {"completed", row.integer(2) != 0}, {"href", base + "/tools"}},
+		{{"id", "project"}, {"title", "Create a project"}, {"completed", row.integer(3) > 0}, {"href", "/add-project"}},
+		{{"id", "people"}, {"title", "Invite your team"}, {"completed", row.integer(4) > 1}, {"href", base + "/directory"}},
+	});
 	int done = 0;
 	for (const auto& item : items) done += item["completed"].get<bool>() ? 1 : 0;
-	const int total = static_cast<int>(items.size());
-	return {{"dismissed", dismissed}, {"items", items}, {"completed", done}, {"total", total},
-		{"percentage", total == 0 ? 100 : (100 * done + total / 2) / total}};
+	return {{"completed", done}, {"total", items.size()}, {"percentage", done * 100 / static_cast<int>(items.size())}, {"items", items}};
 }
 
 json organisation_dashboard(Call& call) {
@@ -107,230 +120,247 @@ json organisation_dashboard(Call& call) {
 	auto& db = call.db();
 	const auto organisation_id = call.match(1);
 	const auto access = access::organisation_access(db, session.user_id, organisation_id);
-	const auto organisation = organisation_record(db, organisation_id);
 	auto projects = json::array();
 	for (const auto& summary : project_summaries(db, session.user_id)) {
 		if (summary["organisationId"] != organisation_id) continue;
-		const auto record = project_record(db, summary["projectId"]);
-		projects.push_back({{"id", record["id"]}, {"name", record["name"]}, {"description", record["description"]},
-			{"dateCreated", record["dateCreated"]}});
+		const auto project = project_record(db, summary["projectId"]);
+		projects.push_back({{"id", project["id"]}, {"name", project["name"]}, {"description", project["description"]},
+			{"dateCreated", project["dateCreated"]}});
 	}
+	const auto organisation = organisation_record(db, organisation_id);
 	const bool admin = access::holds(access.permissions, "settings", "can_manage_organisation_settings");
-	json progress = nullptr;
-	if (admin) {
-		auto flags = db.query("SELECT logo IS NOT NULL, city IS NOT NULL OR street_address1 IS NOT NULL, tool_defaults_created, "
-							  "dismissed_setup FROM organisations WHERE id = ?",
-			organisation_id);
-		flags.step();
-		const auto settings = "/" + organisation_id + "/settings";
-		auto items = json::array({setup_item("logo", "Add your organisation's logo", settings, flags.integer(0) != 0),
-			setup_item("office", "Add your main office address", settings, flags.integer(1) != 0),
-			setup_item("tools", "Set up tool defaults", settings, flags.integer(2) != 0)});
-		if (access.account_type == "host")
-			items.push_back(setup_item("project", "Create your first project", "/add-project", !projects.empty()));
-		progress = setup_progress(items, flags.integer(3) != 0);
-	}
-	const auto active = db.text("SELECT active_organisation_id FROM users WHERE id = ?", session.user_id);
-	return http::ok({{"organisation", organisation}, {"organisationPhotoUrl", organisation["photoUrl"]}, {"projects", projects},
-		{"accountType", access.account_type}, {"userActiveOrgId", nullable(active)}, {"isOrgAdmin", admin},
-		{"setupProgress", progress}});
+	const bool dismissed = db.integer("SELECT dismissed_setup FROM organisations WHERE id = ?", organisation_id) != 0;
+	json answer{{"organisation", organisation}, {"organisationPhotoUrl", organisation["photoUrl"]}, {"projects", projects},
+		{"accountType", access.account_type}, {"userActiveOrgId", user_record(db, session.user_id)["organisationId"]},
+		{"isOrgAdmin", admin}};
+	if (admin && !dismissed) answer["setupProgress"] = organisation_setup(db, organisation_id);
+	return http::ok(answer);
 }
 
 json dismiss_organisation_setup(Call& call) {
-	const auto& session = call.session();
-	auto& db = call.db();
-	const auto access = access::organisation_membership(db, session.user_id, call.match(1));
-	db.run("UPDATE organisations SET dismissed_setup = 1 WHERE id = ?", access.organisation_id);
+	const auto access = access::organisation_membership(call.db(), call.session().user_id, call.match(1));
+	access::require(access.permissions, "settings", "can_manage_organisation_settings");
+	call.db().run("UPDATE organisations SET dismissed_setup = 1 WHERE id = ?", access.organisation_id);
 	return http::ok();
 }
 
-json team_members(store::Connection& db, const std::string& project_id) {
-	auto members = json::array();
-	auto rows = db.query(
-		"SELECT ou.id, u.first_name, u.last_name, u.email, u.avatar_url, o.name, pm.role FROM project_members pm "
-		"JOIN organisation_users ou ON ou.id = pm.organisation_user_id JOIN users u ON u.id = ou.user_id "
-		"JOIN organisations o ON o.id = ou.organisation_id WHERE pm.project_id = ? "
-		"ORDER BY u.first_name COLLATE NOCASE, u.last_name COLLATE NOCASE",
-		project_id);
-	while (rows.step()) {
-		members.push_back({{"organisationUserId", rows.text(0)}, {"firstName", rows.text(1)}, {"lastName", rows.text(2)},
-			{"email", rows.text(3)}, {"avatarUrl", nullable(rows.optional_text(4))}, {"avatarStorageKey", nullptr},
-			{"organisationName", rows.text(5)}, {"role", nullable(rows.optional_text(6))}});
-	}
-	return members;
+json stored_config(store::Connection& db, const std::string& project_id) {
+	const auto stored = db.text("SELECT dashboard_config FROM projects WHERE id = ?", project_id);
+	auto config = stored ? json::parse(*stored, nullptr, false) : json::object();
+	if (!config.is_object()) config = json::object();
+	if (!config.contains("layout")) config["layout"] = default_layout();
+	if (!config.contains("customLinks")) config["customLinks"] = json::array();
+	return config;
 }
 
-json open_items(store::Connection& db, const std::string& prefix, const std::string& project_id, const std::string& user_id) {
+// Item addresses are stored relative to the project ("/mail"); the client gets the full route.
+std::string item_url(const std::string& organisation_id, const std::string& project_id, const std::string& url) {
+	const bool relative = url.rfind('/', 0) == 0 && url.rfind("//", 0) != 0;
+	return relative && url.rfind("/" + organisation_id + "/", 0) != 0 ? "/" + organisation_id + "/" + project_id + url : url;
+}
+
+// Custom links are opened by everyone on the project: web addresses only, so a stored link can
+// never run script.
+bool is_web_address(const std::string& url) {
+	std::string scheme = url.substr(0, 8);
+	std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+	const bool web = scheme.rfind("http://", 0) == 0 || scheme.rfind("https://", 0) == 0;
+	const auto host = url.find("//") + 2;
+	return web && host < url.size() && url[host] != '/' &&
+		std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= 0x20 || c == 0x7f; });
+}
+
+json open_items(store::Connection& db, const std::string& organisation_id, const std::string& project_id, const std::string& user_id) {
 	auto items = json::array();
 	auto rows = db.query(
 		"SELECT id, type, title, status, due_date, url, assigned_user_id = ? FROM open_items WHERE project_id = ? "
 		"ORDER BY due_date IS NULL, due_date",
 		user_id, project_id);
-	while (rows.step()) {
+	while (rows.step())
 		items.push_back({{"id", rows.text(0)}, {"type", rows.text(1)}, {"title", rows.text(2)}, {"status", rows.text(3)},
-			{"dueDate", nullable(rows.optional_text(4))}, {"url", item_url(prefix, rows.text(5))},
-			{"assignedToUser", rows.optional_integer(6).value_or(0) != 0}});
-	}
+			{"dueDate", text_or_null(rows.optional_text(4))}, {"url", item_url(organisation_id, project_id, rows.text(5))}, {"assignedToUser", rows.integer(6) == 1}});
 	return items;
 }
 
-json recent_activity(store::Connection& db, const std::string& prefix, const std::string& project_id, const std::string& user_id) {
+json recent_activity(store::Connection& db, const std::string& organisation_id, const std::string& project_id, const std::string& user_id) {
 	auto items = json::array();
 	auto rows = db.query(
-		"SELECT a.id, a.type, a.title, a.action, COALESCE(NULLIF(trim(u.first_name || ' ' || u.last_name), ''), u.email, 'Someone'), "
+		"SELECT a.id, a.type, a.title, a.action, trim(COALESCE(u.first_name, '') || ' ' || COALESCE(u.last_name, '')), "
 		"a.timestamp, a.url, a.user_id = ? FROM activity a LEFT JOIN users u ON u.id = a.user_id WHERE a.project_id = ? "
 		"ORDER BY a.timestamp DESC LIMIT 200",
 		user_id, project_id);
-	while (rows.step()) {
+	while (rows.step())
 		items.push_back({{"id", rows.text(0)}, {"type", rows.text(1)}, {"title", rows.text(2)}, {"action", rows.text(3)},
-			{"userName", rows.text(4)}, {"timestamp", rows.text(5)}, {"url", item_url(prefix, rows.text(6))},
-			{"assignedToUser", rows.optional_integer(7).value_or(0) != 0}});
-	}
+			{"userName", rows.text(4)}, {"timestamp", rows.text(5)}, {"url", item_url(organisation_id, project_id, rows.text(6))}, {"assignedToUser", rows.integer(7) == 1}});
 	return items;
 }
 
-json stored_config(store::Connection& db, const std::string& project_id) {
-	const auto text = db.text("SELECT dashboard_config FROM projects WHERE id = ?", project_id);
-	auto config = text ? json::parse(*text, nullptr, false) : json::object();
-	if (!config.is_object()) config = json::object();
-	return config;
-}
-
-void store_config(store::Connection& db, const std::string& project_id, const char* field, const json& value) {
-	store::Transaction transaction(db);
-	auto config = stored_config(db, project_id);
-	config[field] = value;
-	db.run("UPDATE projects SET dashboard_config = ? WHERE id = ?", config.dump(), project_id);
-	transaction.commit();
+json project_setup(store::Connection& db, const std::string& organisation_id, const std::string& project_id) {
+	auto row = db.query(
+		"SELECT street_address1 IS NOT NULL, templates_activated, code IS NOT NULL, "
+		"(SELECT COUNT(*) FROM project_members WHERE project_id = ?1) FROM projects WHERE id = ?1",
+		project_id);
+	row.step();
+	const auto base = "/" + organisation_id + "/" + project_id;
+	const json items = json::array({
+		{{"id", "details"}, {"title", "Add project details"}, {"completed", row.integer(2) != 0}, {"href", base + "/settings"}},
+		{{"id", "address"}, {"title", "Add the site address"}, {"completed", row.integer(0) != 0}, {"href", base + "/settings"}},
+		{{"id", "templates"}, {"title", "Activate templates"}, {"completed", row.integer(1) != 0}, {"href", base + "/tools"}},
+		{{"id", "people"}, {"title", "Add people"}, {"completed", row.integer(3) > 1}, {"href", base + "/directory/people"}},
+	});
+	int done = 0;
+	for (const auto& item : items) done += item["completed"].get<bool>() ? 1 : 0;
+	return {{"completed", done}, {"total", items.size()}, {"percentage", done * 100 / static_cast<int>(items.size())}, {"items", items}};
 }
 
 json project_dashboard(Call& call) {
 	const auto& session = call.session();
 	auto& db = call.db();
 	const auto access = access::project_access(db, session.user_id, call.match(1), call.match(2));
-	const auto record = project_record(db, access.project_id);
-	const auto prefix = project_prefix(access.organisation_id, access.project_id);
-	const auto message = db.text("SELECT dashboard_message FROM projects WHERE id = ?", access.project_id);
-	auto flags = db.query("SELECT dismissed_setup, templates_activated, description IS NOT NULL, city IS NOT NULL, "
-						  "(SELECT COUNT(*) FROM project_members WHERE project_id = projects.id) FROM projects WHERE id = ?",
+	const auto project = project_record(db, access.project_id);
+	auto team = json::array();
+	auto rows = db.query(
+		"SELECT ou.id, u.first_name, u.last_name, u.email, u.avatar_url, o.name, pm.role FROM project_members pm "
+		"JOIN organisation_users ou ON ou.id = pm.organisation_user_id JOIN users u ON u.id = ou.user_id "
+		"JOIN organisations o ON o.id = ou.organisation_id WHERE pm.project_id = ? ORDER BY u.first_name COLLATE NOCASE",
 		access.project_id);
-	flags.step();
-	json progress = nullptr;
-	if (access::holds(access.permissions, "settings", "can_manage_project_settings")) {
-		const auto settings = prefix + "/settings";
-		progress = setup_progress(json::array({setup_item("details", "Add project details", settings, flags.integer(2) != 0),
-									  setup_item("address", "Add the project address", settings, flags.integer(3) != 0),
-									  setup_item("templates", "Activate organisation templates", prefix + "/settings",
-										  flags.integer(1) != 0),
-									  setup_item("team", "Add people to the project", prefix + "/directory/people/add",
-										  flags.integer(4) > 1)}),
-			flags.integer(0) != 0);
-	}
-	auto config = stored_config(db, access.project_id);
-	json dashboard_config = {{"layout", config.value("layout", json::array())},
-		{"customLinks", config.value("customLinks", json::array())}};
-	if (config.contains("visibleTeamMembers")) dashboard_config["visibleTeamMembers"] = config["visibleTeamMembers"];
-	return http::ok({{"project", record}, {"projectPhotoUrl", record["projectPhotoUrl"]}, {"projectAddress", record["address"]},
-		{"teamMembers", team_members(db, access.project_id)},
-		{"openItems", open_items(db, prefix, access.project_id, session.user_id)},
-		{"recentActivity", recent_activity(db, prefix, access.project_id, session.user_id)},
-		{"dashboardMessage", {{"content", message.value_or("")}}}, {"dashboardConfig", dashboard_config},
-		{"setupProgress", progress}});
+	while (rows.step())
+		team.push_back({{"organisationUserId", rows.text(0)}, {"firstName", rows.text(1)}, {"lastName", rows.text(2)},
+			{"email", rows.text(3)}, {"avatarUrl", text_or_null(rows.optional_text(4))}, {"avatarStorageKey", nullptr},
+			{"organisationName", rows.text(5)}, {"role", text_or_null(rows.optional_text(6))}});
+	const auto message = db.text("SELECT dashboard_message FROM projects WHERE id = ?", access.project_id);
+	const bool dismissed = db.integer("SELECT dismissed_setup FROM projects WHERE id = ?", access.project_id) != 0;
+	json answer{{"project", project}, {"projectPhotoUrl", project["projectPhotoUrl"]}, {"projectAddress", project["address"]},
+		{"teamMembers", team}, {"openItems", open_items(db, access.organisation_id, access.project_id, session.user_id)},
+		{"recentActivity", recent_activity(db, access.organisation_id, access.project_id, session.user_id)},
+		{"dashboardMessage", {{"content", message.value_or("")}}}, {"dashboardConfig", stored_config(db, access.project_id)}};
+	if (access::holds(access.permissions, "settings", "can_manage_project_settings") && !dismissed)
+		answer["setupProgress"] = project_setup(db, access.organisation_id, access.project_id);
+	return http::ok(answer);
 }
 
-json dismiss_project_setup(Call& call) {
+// Dashboard changes are shared by everyone on the project, so they need the settings right.
+access::ProjectAccess editing_access(Call& call) {
 	const auto access = access::project_access(call.db(), call.session().user_id, call.match(1));
-	call.db().run("UPDATE projects SET dismissed_setup = 1 WHERE id = ?", access.project_id);
+	access::require(access.permissions, "settings", "can_manage_project_settings");
+	return access;
+}
+
+void save_config(Call& call, const std::string& project_id, const std::string& field, const json& value) {
+	auto config = stored_config(call.db(), project_id);
+	if (value.is_null()) config.erase(field);
+	else config[field] = value;
+	call.db().run("UPDATE projects SET dashboard_config = ? WHERE id = ?", config.dump(), project_id);
+}
+
+json save_layout(Call& call) {
+	const auto access = editing_access(call);
+	const auto& layout = http::required_array(call.body(), "layout");
+	std::set<std::string> seen;
+	auto cleaned = json::array();
+	for (const auto& card : layout) {
+		if (!card.is_object()) throw HttpError(400, "layout must list {cardId, visible, order}");
+		const auto id = http::required_text(card, "cardId");
+		const auto visible = http::optional_bool(card, "visible");
+		const auto order = http::optional_integer(card, "order");
+		if (std::find(card_ids().begin(), card_ids().end(), id) == card_ids().end() || !seen.insert(id).second)
+			throw HttpError(400, "layout names an unknown or repeated card");
+		if (!visible || !order) throw HttpError(400, "layout must list {cardId, visible, order}");
+		cleaned.push_back({{"cardId", id}, {"visible", *visible}, {"order", *order}});
+	}
+	save_config(call, access.project_id, "layout", cleaned);
 	return http::ok();
 }
 
 json save_links(Call& call) {
-	auto& db = call.db();
-	const auto access = access::project_access(db, call.session().user_id, call.match(1));
-	const auto links = dashboard::checked_links(http::required_array(call.body(), "customLinks"));
-	if (!links.ok()) throw HttpError(400, links.error);
-	store_config(db, access.project_id, "customLinks", links.value);
+	const auto access = editing_access(call);
+	const auto& links = http::required_array(call.body(), "customLinks");
+	if (links.size() > 50) throw HttpError(400, "At most 50 links");
+	auto cleaned = json::array();
+	for (const auto& link : links) {
+		if (!link.is_object()) throw HttpError(400, "customLinks must list {id, name, url}");
+		const auto name = validation::trim(http::required_text(link, "name"));
+		const auto url = validation::trim(http::required_text(link, "url"));
+		if (name.empty() || url.empty()) throw HttpError(400, "Links need a name and an address");
+		if (!is_web_address(url)) throw HttpError(400, "Link addresses must start with http:// or https://");
+		cleaned.push_back({{"id", http::optional_text(link, "id").value_or(name)}, {"name", name}, {"url", url}});
+	}
+	save_config(call, access.project_id, "customLinks", cleaned);
 	return http::ok();
 }
 
 json save_message(Call& call) {
-	auto& db = call.db();
-	const auto access = access::project_access(db, call.session().user_id, call.match(1));
+	const auto access = editing_access(call);
 	const auto content = http::required_text(call.body(), "content");
-	if (content.size() > 100'000) throw HttpError(400, "The message is too long");
-	db.run("UPDATE projects SET dashboard_message = ? WHERE id = ?", content, access.project_id);
-	return http::ok();
-}
-
-json save_layout(Call& call) {
-	auto& db = call.db();
-	const auto access = access::project_access(db, call.session().user_id, call.match(1));
-	const auto layout = dashboard::checked_layout(http::required_array(call.body(), "layout"));
-	if (!layout.ok()) throw HttpError(400, layout.error);
-	store_config(db, access.project_id, "layout", layout.value);
+	if (content.size() > 100000) throw HttpError(400, "The message is too long");
+	call.db().run("UPDATE projects SET dashboard_message = ? WHERE id = ?", content, access.project_id);
 	return http::ok();
 }
 
 json save_team(Call& call) {
-	auto& db = call.db();
-	const auto access = access::project_access(db, call.session().user_id, call.match(1));
-	const auto& list = http::required_array(call.body(), "visibleTeamMembers");
-	auto ids = json::array();
-	for (const auto& id : list) {
-		if (!id.is_string()) throw HttpError(400, "Team members are given by their ids");
-		if (!db.exists("SELECT 1 FROM project_members WHERE project_id = ? AND organisation_user_id = ?", access.project_id,
-				id.get<std::string>()))
-			throw HttpError(400, "Only the project's people can be shown");
-		ids.push_back(id);
+	const auto access = editing_access(call);
+	const auto& body = call.body();
+	if (body.contains("visibleTeamMembers") && body["visibleTeamMembers"].is_null()) {
+		save_config(call, access.project_id, "visibleTeamMembers", nullptr);
+		return http::ok();
 	}
-	store_config(db, access.project_id, "visibleTeamMembers", ids);
+	const auto& members = http::required_array(body, "visibleTeamMembers");
+	for (const auto& id : members)
+		if (!id.is_string()) throw HttpError(400, "visibleTeamMembers must list organisation-user ids");
+	save_config(call, access.project_id, "visibleTeamMembers", members);
 	return http::ok();
 }
 
+json dismiss_project_setup(Call& call) {
+	const auto access = editing_access(call);
+	call.db().run("UPDATE projects SET dismissed_setup = 1 WHERE id = ?", access.project_id);
+	return http::ok();
+}
+
+// No weather source is reachable from here: a steady made-up forecast for projects with an address.
 json weather(Call& call) {
 	auto& db = call.db();
 	const auto access = access::project_access(db, call.session().user_id, call.match(1));
-	auto row = db.query("SELECT city, latitude FROM projects WHERE id = ?", access.project_id);
-	row.step();
-	if (!row.optional_text(0)) return http::ok({{"hasAddress", false}, {"message", "No address configured"}});
-	return http::ok({{"hasAddress", true},
-		{"weather", dashboard::generated_forecast(access.project_id, row.optional_real(1).value_or(-33.9), call.ctx.now(), 14)}});
-}
-
-json open_items_page(Call& call) {
-	const auto& session = call.session();
-	auto& db = call.db();
-	const auto access = access::project_access(db, session.user_id, call.match(1), call.match(2));
-	return http::ok({{"openItemsData", open_items(db, project_prefix(access.organisation_id, access.project_id),
-										   access.project_id, session.user_id)}});
-}
-
-json recent_activity_page(Call& call) {
-	const auto& session = call.session();
-	auto& db = call.db();
-	const auto access = access::project_access(db, session.user_id, call.match(1), call.match(2));
-	return http::ok({{"recentActivityData", recent_activity(db, project_prefix(access.organisation_id, access.project_id),
-												 access.project_id, session.user_id)}});
+	const auto project = project_record(db, access.project_id);
+	const auto& address = project["address"];
+	if (address["city"].is_null() && address["streetAddress1"].is_null())
+		return json{{"hasAddress", false}, {"message", "No address configured"}, {"weather", json::array()}};
+	static const char* conditions[] = {"sunny", "partly-cloudy", "cloudy", "rainy", "stormy"};
+	const auto today = call.ctx.now() / kDay;
+	auto days = json::array();
+	for (std::int64_t day = 0; day < 14; ++day) {
+		const auto seed = static_cast<int>((today + day) * 7 % 11);
+		const int high = 18 + seed;
+		days.push_back({{"date", iso_date((today + day) * kDay)}, {"condition", conditions[seed % 5]},
+			{"temperature", high - 3}, {"high", high}, {"low", high - 8}, {"humidity", 45 + seed * 3}, {"windSpeed", 8 + seed}});
+	}
+	return json{{"hasAddress", true}, {"weather", days}};
 }
 
 }  // namespace
 
 void register_dashboard(http::Router& router) {
-	constexpr const char* kId = "([A-Za-z0-9_-]+)";
-	const std::string id = kId;
-	router.get("/api/dashboard", personal);
+	router.get("/api/dashboard", personal_dashboard);
 	router.post("/api/settings/dashboard/preferences", save_preferences);
-	router.get("/api/organisation/" + id + "/dashboard", organisation_dashboard);
-	router.post("/api/organisation/" + id + "/dismiss-setup", dismiss_organisation_setup);
-	router.get("/api/project/" + id + "/" + id + "/dashboard", project_dashboard);
-	router.get("/api/project/" + id + "/" + id + "/open-items", open_items_page);
-	router.get("/api/project/" + id + "/" + id + "/recent-activity", recent_activity_page);
-	router.post("/api/projects/" + id + "/dismiss-setup", dismiss_project_setup);
-	router.post("/api/projects/" + id + "/dashboard/links", save_links);
-	router.post("/api/projects/" + id + "/dashboard/message", save_message);
-	router.post("/api/projects/" + id + "/dashboard/layout", save_layout);
-	router.post("/api/projects/" + id + "/dashboard/team", save_team);
-	router.get("/api/weather/" + id, weather);
+	router.get(R"(/api/organisation/([^/]+)/dashboard)", organisation_dashboard);
+	router.post(R"(/api/organisation/([^/]+)/dismiss-setup)", dismiss_organisation_setup);
+	router.get(R"(/api/project/([^/]+)/([^/]+)/dashboard)", project_dashboard);
+	router.post(R"(/api/projects/([^/]+)/dismiss-setup)", dismiss_project_setup);
+	router.post(R"(/api/projects/([^/]+)/dashboard/links)", save_links);
+	router.post(R"(/api/projects/([^/]+)/dashboard/message)", save_message);
+	router.post(R"(/api/projects/([^/]+)/dashboard/layout)", save_layout);
+	router.post(R"(/api/projects/([^/]+)/dashboard/team)", save_team);
+	router.get(R"(/api/weather/([^/]+))", weather);
+	router.get(R"(/api/project/([^/]+)/([^/]+)/open-items)", [](Call& call) {
+		auto& db = call.db();
+		const auto access = access::project_access(db, call.session().user_id, call.match(1), call.match(2));
+		return http::ok({{"openItemsData", open_items(db, access.organisation_id, access.project_id, call.session().user_id)}});
+	});
+	router.get(R"(/api/project/([^/]+)/([^/]+)/recent-activity)", [](Call& call) {
+		auto& db = call.db();
+		const auto access = access::project_access(db, call.session().user_id, call.match(1), call.match(2));
+		return http::ok({{"recentActivityData", recent_activity(db, access.organisation_id, access.project_id, call.session().user_id)}});
+	});
 }
 
 }  // namespace quenby::modules
