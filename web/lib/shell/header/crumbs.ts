@@ -8,6 +8,13 @@ export interface BreadcrumbItem {
 	icon?: ModuleIcon;
 }
 
+/** One choice of a crumb's organisation or project switcher. */
+export interface SwitcherEntry {
+	id: string;
+	name: string;
+	href: string;
+}
+
 export interface Crumb extends BreadcrumbItem {
 	switcher?: 'organisation' | 'project';
 }
