@@ -20,7 +20,7 @@ describe('desktop chrome', () => {
 		sessionStorage.clear();
 		commands.length = 0;
 		({ host, uninstall } = installFakeHost());
-		for (const command of ['window.is_maximized', 'window.hide', 'window.close', 'webview.set_zoom', 'webview.create_window']) {
+		for (const command of ['window.is_maximized', 'window.hide', 'window.close', 'webview.set_zoom', 'webview.create']) {
 			host.handlers.set(command, (args) => {
 				commands.push([command, args]);
 				return false;
@@ -39,7 +39,7 @@ describe('desktop chrome', () => {
 	});
 
 	const press = (key: string) => document.dispatchEvent(new KeyboardEvent('keydown', { key, ctrlKey: true, bubbles: true }));
-	const zooms = () => commands.filter(([command]) => command === 'webview.set_zoom').map(([, args]) => args.factor);
+	const zooms = () => commands.filter(([command]) => command === 'webview.set_zoom').map(([, args]) => args.value);
 
 	it('shares one zoom level between the View menu and the keyboard', async () => {
 		for (let i = 0; i < 5; i++) await chrome.run('zoom-in');
@@ -91,9 +91,9 @@ describe('desktop chrome', () => {
 	it('numbers windows opened from the File menu', async () => {
 		await chrome.run('new-window');
 		await chrome.run('new-window');
-		const labels = commands.filter(([command]) => command === 'webview.create_window').map(([, args]) => args.label as string);
+		const labels = commands.filter(([command]) => command === 'webview.create').map(([, args]) => args.label as string);
 		expect(labels.map((label) => label.replace(/\d{10,}$/, 'T'))).toEqual(['window-1-T', 'window-2-T']);
-		expect(commands.find(([command]) => command === 'webview.create_window')![1]).toMatchObject({
+		expect(commands.find(([command]) => command === 'webview.create')![1]).toMatchObject({
 			url: '/',
 			title: 'Quenby',
 			width: 1200,

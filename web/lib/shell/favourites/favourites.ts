@@ -38,3 +38,8 @@ export async function deleteFavourite(id: string): Promise<boolean> {
 		return false;
 	}
 }
+
+/** "Go to Page" loads the address as a new page, so only paths of this app are followed. */
+export function isAppPath(url: string): boolean {
+	return url.startsWith('/') && !url.startsWith('//') && !url.startsWith('/\\');
+}
