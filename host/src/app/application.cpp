@@ -156,7 +156,15 @@ void Application::registerProcessControl() {
   restart_ = false;
 }
 
-void Application::onStartup(GApplication*, gpointer self) { static_cast<Application*>(self)->startupHook(); }
+void Application::onStartup(GApplication*, gpointer self) {
+  // There is no partial start: a failing hook ends the process.
+  try {
+    static_cast<Application*>(self)->startupHook();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quenby: start-up failed: %s\n", error.what());
+    std::abort();
+  }
+}
 
 void Application::startupHook() {
   UpdaterSettings settings;

@@ -1,4 +1,4 @@
-// Search across a project's or an organisation's people, open items and settings pages.
+// Search across what the user may see in the current organisation or project.
 #include "access/access.h"
 #include "core/validation.h"
 #include "modules/modules.h"
@@ -6,41 +6,37 @@
 namespace quenby::modules {
 
 using http::Call;
+using http::HttpError;
 using http::json;
 
 namespace {
 
-constexpr int kPerCategory = 10;
+constexpr int kPerCategory = 8;
 
 struct Page {
 	const char* title;
+	const char* subtitle;
 	const char* url;
 	const char* category;
 	const char* permission_category;
+	bool host_only;
 };
 
-// Addresses are relative to the context, like navigation items.
-constexpr Page kProjectPages[] = {
-	{"Project Settings", "/settings", "settings", "settings"},
-	{"Project Tools", "/tools", "tools", "tools"},
-	{"Project Permissions", "/permissions", "admin", "permissions"},
-};
-constexpr Page kOrganisationPages[] = {
-	{"Organisation Settings", "/settings", "settings", "settings"},
-	{"Organisation Tools", "/tools", "tools", "tools"},
-	{"Organisation Permissions", "/permissions", "admin", "permissions"},
-	{"User Applications", "/user-applications", "admin", "user_applications"},
+constexpr Page kProjectPages[]{
+	{"Project Settings", "Name, address and dates", "/settings", "settings", "settings", true},
+	{"Project Tools", "Templates and tool set-up", "/tools", "tools", "tools", true},
+	{"Permissions", "Permission templates of the project", "/permissions", "admin", "permissions", true},
+	{"People", "The project directory", "/directory/people", "directory", "directory", false},
 };
 
-const char* category_of(const std::string& type) {
-	if (type == "mail") return "mail";
-	if (type == "document") return "documents";
-	if (type == "contract") return "contracts";
-	if (type == "procurement") return "procurement";
-	return nullptr;
-}
+constexpr Page kOrganisationPages[]{
+	{"Organisation Settings", "Name, logo and office", "/settings", "settings", "settings", false},
+	{"Organisation Tools", "Templates for new projects", "/tools", "tools", "tools", true},
+	{"Permissions", "Permission templates of the organisation", "/permissions", "admin", "permissions", false},
+	{"User Applications", "Requests to join the organisation", "/user-applications", "admin", "user_applications", false},
+};
 
-bool contains(const std::string& text, const std::string& query) {
+bool matches(const std::string& text, const std::string& query) {
 	const auto lower = [](std::string value) {
 		for (auto& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 		return value;
@@ -48,89 +44,92 @@ bool contains(const std::string& text, const std::string& query) {
 	return lower(text).find(lower(query)) != std::string::npos;
 }
 
-void add(json& results, const std::string& category, json entry) {
-	auto& list = results[category];
-	if (list.is_null()) list = json::array();
-	if (list.size() < kPerCategory) list.push_back(std::move(entry));
-}
-
-void add_pages(json& results, const auto& pages, const json& permissions, const std::string& query) {
-	for (const auto& page : pages) {
-		if (!contains(page.title, query) || !access::holds_category(permissions, page.permission_category)) continue;
-		add(results, page.category, {{"id", std::string("page:") + page.url}, {"title", page.title}, {"url", page.url},
-										 {"category", page.category}});
-	}
-}
-
-void add_people(json& results, store::Statement rows, const std::string& url) {
-	while (rows.step()) {
-		add(results, "directory", {{"id", rows.text(0)}, {"title", rows.text(1) + " " + rows.text(2)},
-									  {"subtitle", rows.optional_text(3).value_or(rows.text(4))}, {"url", url},
-									  {"category", "directory"}});
-	}
-}
-
-json project_search(Call& call, const std::string& organisation_id, const std::string& project_id, const std::string& query) {
-	auto& db = call.db();
-	const auto access = access::project_access(db, call.session().user_id, organisation_id, project_id);
-	const auto pattern = validation::contains_pattern(query);
-	auto results = json::object();
-	if (access::holds_category(access.permissions, "directory")) {
-		add_people(results,
-			db.query("SELECT ou.id, u.first_name, u.last_name, pm.role, u.email FROM project_members pm "
-					 "JOIN organisation_users ou ON ou.id = pm.organisation_user_id JOIN users u ON u.id = ou.user_id "
-					 "WHERE pm.project_id = ? AND (u.first_name || ' ' || u.last_name LIKE ? ESCAPE '\\' "
-					 "OR u.email LIKE ? ESCAPE '\\') ORDER BY u.first_name, u.last_name",
-				access.project_id, pattern, pattern),
-			"/directory/people");
-	}
-	auto items = db.query(
-		"SELECT id, type, title, status, url FROM open_items WHERE project_id = ? AND title LIKE ? ESCAPE '\\' "
-		"ORDER BY due_date",
-		access.project_id, pattern);
-	while (items.step()) {
-		const char* category = category_of(items.text(1));
-		if (!category || !access::holds_category(access.permissions, category)) continue;
-		add(results, category, {{"id", items.text(0)}, {"title", items.text(2)}, {"subtitle", items.text(3)},
-								   {"url", items.text(4)}, {"category", category}});
-	}
-	if (access.host_member) add_pages(results, kProjectPages, access.permissions, query);
-	return results;
-}
-
-json organisation_search(Call& call, const std::string& organisation_id, const std::string& query) {
-	auto& db = call.db();
-	const auto access = access::organisation_access(db, call.session().user_id, organisation_id);
-	auto results = json::object();
-	if (!access.member()) return results;
-	const auto pattern = validation::contains_pattern(query);
-	if (access::holds_category(access.permissions, "directory")) {
-		add_people(results,
-			db.query("SELECT ou.id, u.first_name, u.last_name, u.job_title, u.email FROM organisation_users ou "
-					 "JOIN users u ON u.id = ou.user_id WHERE ou.organisation_id = ? AND "
-					 "(u.first_name || ' ' || u.last_name LIKE ? ESCAPE '\\' OR u.email LIKE ? ESCAPE '\\') "
-					 "ORDER BY u.first_name, u.last_name",
-				organisation_id, pattern, pattern),
-			"/directory");
-	}
-	add_pages(results, kOrganisationPages, access.permissions, query);
-	return results;
-}
-
 json search(Call& call) {
-	call.session();
+	const auto& session = call.session();
 	const auto query = validation::trim(call.query("q"));
 	const auto organisation_id = call.query("organisationId");
 	const auto project_id = call.query("projectId");
-	if (query.size() < 2 || organisation_id.empty()) return http::ok({{"results", json::object()}});
-	return http::ok({{"results", project_id.empty() ? organisation_search(call, organisation_id, query)
-													  : project_search(call, organisation_id, project_id, query)}});
+	nlohmann::ordered_json results = nlohmann::ordered_json::object();
+	std::map<std::string, nlohmann::ordered_json> found;
+	const auto add = [&](const std::string& category, nlohmann::ordered_json entry) {
+		if (found[category].size() < kPerCategory) found[category].push_back(std::move(entry));
+	};
+	auto& db = call.db();
+	const auto pattern = validation::contains_pattern(query);
+
+	if (query.size() >= 2 && !organisation_id.empty()) {
+		json permissions;
+		bool host = true;
+		if (!project_id.empty()) {
+			const auto access = access::project_access(db, session.user_id, organisation_id, project_id);
+			permissions = access.permissions;
+			host = access.host_member;
+			if (access::holds_category(permissions, "directory")) {
+				auto rows = db.query(
+					"SELECT ou.id, u.first_name || ' ' || u.last_name, u.email, o.name FROM project_members pm "
+					"JOIN organisation_users ou ON ou.id = pm.organisation_user_id JOIN users u ON u.id = ou.user_id "
+					"JOIN organisations o ON o.id = ou.organisation_id WHERE pm.project_id = ? AND "
+					"(u.first_name || ' ' || u.last_name LIKE ?2 ESCAPE '\\' OR u.email LIKE ?2 ESCAPE '\\' "
+					"OR o.name LIKE ?2 ESCAPE '\\') ORDER BY u.first_name",
+					project_id, pattern);
+				while (rows.step())
+					add("directory", {{"id", rows.text(0)}, {"title", rows.text(1)}, {"subtitle", rows.text(3)},
+										 {"url", "/directory/people"}, {"category", "directory"}});
+			}
+			if (access::holds_category(permissions, "documents")) {
+				auto rows = db.query(
+					"SELECT id, file_name, content_type FROM files WHERE project_id = ? AND storage_key LIKE 'documents/%' "
+					"AND file_name LIKE ? ESCAPE '\\' ORDER BY date_created DESC",
+					project_id, pattern);
+				while (rows.step())
+					add("documents", {{"id", rows.text(0)}, {"title", rows.text(1)}, {"subtitle", rows.text(2)},
+										 {"url", "/documents/register"}, {"category", "documents"}});
+			}
+			for (const auto& page : kProjectPages)
+				if ((host || !page.host_only) && access::holds_category(permissions, page.permission_category) &&
+					(matches(page.title, query) || matches(page.subtitle, query)))
+					add(page.category, {{"id", page.url}, {"title", page.title}, {"subtitle", page.subtitle},
+										   {"url", page.url}, {"category", page.category}});
+		} else {
+			const auto access = access::organisation_membership(db, session.user_id, organisation_id);
+			permissions = access.permissions;
+			host = access.account_type == "host";
+			if (access::holds_category(permissions, "directory")) {
+				auto rows = db.query(
+					"SELECT ou.id, u.first_name || ' ' || u.last_name, u.email FROM organisation_users ou "
+					"JOIN users u ON u.id = ou.user_id WHERE ou.organisation_id = ? AND "
+					"(u.first_name || ' ' || u.last_name LIKE ?2 ESCAPE '\\' OR u.email LIKE ?2 ESCAPE '\\') ORDER BY u.first_name",
+					organisation_id, pattern);
+				while (rows.step())
+					add("directory", {{"id", rows.text(0)}, {"title", rows.text(1)}, {"subtitle", rows.text(2)},
+										 {"url", "/directory"}, {"category", "directory"}});
+			}
+			if (access::holds_category(permissions, "documents")) {
+				auto rows = db.query(
+					"SELECT id, file_name, content_type FROM files WHERE organisation_id = ? AND project_id IS NULL "
+					"AND storage_key LIKE 'organisation-documents/%' AND file_name LIKE ? ESCAPE '\\' ORDER BY date_created DESC",
+					organisation_id, pattern);
+				while (rows.step())
+					add("documents", {{"id", rows.text(0)}, {"title", rows.text(1)}, {"subtitle", rows.text(2)},
+										 {"url", "/documents"}, {"category", "documents"}});
+			}
+			for (const auto& page : kOrganisationPages)
+				if ((host || !page.host_only) && access::holds_category(permissions, page.permission_category) &&
+					(matches(page.title, query) || matches(page.subtitle, query)))
+					add(page.category, {{"id", page.url}, {"title", page.title}, {"subtitle", page.subtitle},
+										   {"url", page.url}, {"category", page.category}});
+		}
+	}
+	for (const auto* category : {"directory", "mail", "documents", "contracts", "procurement", "settings", "tools", "admin"})
+		if (!found[category].empty()) results[category] = found[category];
+	const nlohmann::ordered_json answer{{"success", true}, {"results", results}};
+	call.response.set_content(answer.dump(), "application/json");
+	call.responded = true;
+	return json();
 }
 
 }  // namespace
 
-void register_search(http::Router& router) {
-	router.get("/api/search", search);
-}
+void register_search(http::Router& router) { router.get("/api/search", search); }
 
 }  // namespace quenby::modules

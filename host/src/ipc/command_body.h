@@ -1,0 +1,13 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace quenby {
+
+// A command's request body: a little-endian u32 length, that many bytes of JSON arguments (an
+// object), then the raw body bytes. An empty body means no arguments. Throws
+// std::invalid_argument when malformed.
+void parseCommandBody(const std::string& raw, nlohmann::json& args, std::string& body);
+
+}  // namespace quenby
