@@ -82,6 +82,12 @@ class Session:
             time.sleep(0.2)
         raise AssertionError(f"timed out waiting for {condition_script}")
 
+    def set_script_timeout(self, milliseconds):
+        self.driver.call("POST", self.path + "/timeouts", {"script": milliseconds})
+
+    def navigate(self, url):
+        self.driver.call("POST", self.path + "/url", {"url": url})
+
     def url(self):
         return self.driver.call("GET", self.path + "/url")
 
