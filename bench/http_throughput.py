@@ -2,6 +2,7 @@
 
 Usage (from the repository root, after `make build`):
     xvfb-run -a dbus-run-session -- python3 bench/http_throughput.py build
+    (BENCH_MIB sets the download size, default 256; BENCH_UPLOAD_PARTS the 100 MiB parts, default 10)
 
 A loopback server serves 256 MiB; the page downloads it through the host's HTTP facility (the
 protocol the front end's request() uses: http.fetch, http.send, http.read_body until the end flag)
@@ -102,32 +103,29 @@ def main():
     binary = build / "host" / "quenby"
     session = Session(driver, binary, ["--automation", f"--service-url={origin}"])
     try:
-        # Let the front end settle on its first route: a navigation would cut a call short.
-        seen, since = session.url(), time.time()
-        while time.time() - since < 2:
-            time.sleep(0.3)
-            if session.url() != seen:
-                seen, since = session.url(), time.time()
+        # A document of the app that runs no front-end code, so nothing navigates mid-measurement.
+        session.navigate("quenby-app://localhost/_app/version.json")
         session.set_script_timeout(600_000)
         host_rates, curl_rates = [], []
         for _ in range(3):
-            result = session.run(DOWNLOAD, origin + "/blob")
+            result = session.run(DOWNLOAD, origin + "/blob", timeout=900)
             assert result.get("bytes") == SIZE, result
             host_rates.append(SIZE / (result["ms"] / 1000) / 2**20)
             started = time.perf_counter()
             subprocess.run(["curl", "-s", "-o", "/dev/null", origin + "/blob"], check=True)
             curl_rates.append(SIZE / (time.perf_counter() - started) / 2**20)
         host, curl = statistics.median(host_rates), statistics.median(curl_rates)
-        print(f"download 256 MiB: host {host:.0f} MiB/s, curl {curl:.0f} MiB/s ({host / curl:.2f}x of curl)")
+        print(f"download {SIZE >> 20} MiB: host {host:.0f} MiB/s, curl {curl:.0f} MiB/s ({host / curl:.2f}x of curl)")
 
         pid = int(subprocess.run(["pgrep", "-f", f"^{binary} --automation"], capture_output=True, text=True).stdout.split()[0])
         before = status_kib(pid, "VmHWM")
         started = time.perf_counter()
-        result = session.run(UPLOAD, origin + "/sink", 10, 100 * 2**20)
+        parts = int(os.environ.get("BENCH_UPLOAD_PARTS", "10"))
+        result = session.run(UPLOAD, origin + "/sink", parts, 100 * 2**20, timeout=900)
         assert result is True, result
         seconds = time.perf_counter() - started
         growth = (status_kib(pid, "VmHWM") - before) / 1024
-        print(f"upload 1 GiB in 100 MiB parts: {1024 / seconds:.0f} MiB/s; host peak RSS grew by {growth:.0f} MiB (two parts: 200 MiB)")
+        print(f"upload {parts} x 100 MiB: {parts * 100 / seconds:.0f} MiB/s; host peak RSS grew by {growth:.0f} MiB (two parts: 200 MiB)")
     finally:
         session.end()
         driver.stop()

@@ -29,7 +29,7 @@ programs = {
 
 def start_xvfb(folder):
     read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x900x24", "-fbdir", str(folder), "-br", "-nolisten", "tcp"],
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x900x24", "-fbdir", str(folder), "-br", "-noreset", "-nolisten", "tcp"],
                               pass_fds=[write], stderr=subprocess.DEVNULL)
     os.close(write)
     display = os.read(read, 16).decode().strip()
@@ -98,6 +98,8 @@ def main():
     folder = Path(tempfile.mkdtemp(prefix="quenby-fb-"))
     server, display = start_xvfb(folder)
     frame_file = folder / "Xvfb_screen0"
+    while not frame_file.exists():
+        time.sleep(0.05)
     try:
         results = {name: [] for name in programs}
         for _ in range(runs):
