@@ -27,7 +27,7 @@ TEST(CommandBody, RefusesMalformedFrames) {
   std::string body;
   for (const std::string& raw : {std::string("\x05\x00"), frame("[1, 2]", ""), frame("{nope", ""), frame("\"text\"", ""),
                                  std::string("\xff\xff\xff\x7f{}", 6)})
-    EXPECT_THROW(parseCommandBody(raw, args, body), std::invalid_argument) << raw;
+    EXPECT_THROW(parseCommandBody(std::string(raw), args, body), std::invalid_argument) << raw;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 namespace quenby {
 
-void parseCommandBody(const std::string& raw, nlohmann::json& args, std::string& body) {
+void parseCommandBody(std::string&& raw, nlohmann::json& args, std::string& body) {
   if (raw.empty()) {
     args = nlohmann::json::object();
     body.clear();
@@ -18,7 +18,8 @@ void parseCommandBody(const std::string& raw, nlohmann::json& args, std::string&
   if (args.is_discarded()) throw std::invalid_argument("Command arguments are not valid JSON");
   if (args.is_null()) args = nlohmann::json::object();
   if (!args.is_object()) throw std::invalid_argument("Command arguments must be an object");
-  body = raw.substr(4 + length);
+  raw.erase(0, 4 + length);
+  body = std::move(raw);
 }
 
 }  // namespace quenby

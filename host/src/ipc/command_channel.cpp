@@ -66,7 +66,11 @@ std::string readBody(WebKitURISchemeRequest* request) {
   std::string raw;
   if (!stream) return raw;
   auto owner = GObjectPtr<GInputStream>::adopt(stream);
-  char chunk[64 * 1024];
+  // Large uploads arrive here whole: size the buffer once instead of growing it by doubling.
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  if (goffset length = headers ? soup_message_headers_get_content_length(headers) : 0; length > 0)
+    raw.reserve(static_cast<size_t>(length));
+  char chunk[256 * 1024];
   while (true) {
     GError* error = nullptr;
     gssize read = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, &error);
