@@ -174,7 +174,8 @@ test('the map shows markers and pop-ups on a plain background without a network'
 	await expect(markers.first()).toBeVisible();
 	expect(await markers.count()).toBeGreaterThanOrEqual(5);
 	await expect(page.getByText('Projects without addresses')).toBeVisible();
-	await page.locator('.leaflet-marker-icon[title="Riverside Apartments"]').click();
+	// Nearby markers overlap at this zoom, so the click goes to the marker itself.
+	await page.locator('.leaflet-marker-icon[title="Riverside Apartments"]').dispatchEvent('click');
 	const popup = page.locator('.leaflet-popup');
 	await expect(popup.getByRole('link', { name: 'Riverside Apartments' })).toHaveAttribute('href', `/${demoIds.hostOrganisation}/${demoIds.project}/dashboard`);
 	await expect(popup).toContainText('40 River Road, Parramatta, NSW, 2150, Australia');
