@@ -7,7 +7,7 @@ export interface UploadSource {
 	readonly name: string;
 	readonly size: number;
 	readonly type: string;
-	slice(start?: number, end?: number): Blob;
+	slice(start?: number, end?: number, contentType?: string): Blob;
 }
 
 export interface UploadTarget {
