@@ -1,7 +1,6 @@
 import { jsPDF } from 'jspdf';
 import { autoTable, type CellHookData, type Table } from 'jspdf-autotable';
 
-export const PDF_FILE_NAME = 'table-export.pdf';
 // Rows laid out between two pauses; small enough that no pause is far from the next.
 const ROWS_PER_SLICE = 300;
 
