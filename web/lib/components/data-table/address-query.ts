@@ -98,3 +98,9 @@ export function writeTableQuery(params: URLSearchParams, query: TableQuery, sear
 	else next.delete('size');
 	return next;
 }
+
+/** Whether two queries hold the same parameters, whatever their order. */
+export function sameQuery(a: URLSearchParams, b: URLSearchParams): boolean {
+	const sorted = (params: URLSearchParams) => [...params].map(([name, value]) => `${name}=${value}`).sort().join('&');
+	return sorted(a) === sorted(b);
+}
