@@ -23,7 +23,8 @@ export default defineConfig({
 				test: {
 					name: 'component',
 					environment: 'jsdom',
-					include: ['lib/**/*.svelte.test.ts']
+					include: ['lib/**/*.svelte.test.ts'],
+					setupFiles: ['lib/test-support/jsdom-setup.ts']
 				}
 			}
 		]

@@ -1,0 +1,2 @@
+export { default as Avatar } from './avatar.svelte';
+export { initials } from './initials';
