@@ -17,6 +17,7 @@ import {
 	type RowSelectionState,
 	type SortingState,
 	type Table,
+	type TableState,
 	type Updater,
 	type VisibilityState
 } from '@tanstack/table-core';
@@ -65,6 +66,34 @@ function coreColumns<Row>(columns: DataTableColumn<Row>[], selectable: boolean):
 	];
 }
 
+/** The engine reads its state through these getters, so every read is a tracked rune read. */
+function liveState<Row>(model: TableModel<Row>, rowSelection: () => RowSelectionState): Partial<TableState> {
+	return {
+		get sorting() {
+			return model.sorting;
+		},
+		get columnFilters() {
+			return model.columnFilters as ColumnFiltersState;
+		},
+		get pagination() {
+			return model.pagination;
+		},
+		get columnVisibility() {
+			return visibilityWithGrouping(model.columnVisibility, model.grouping);
+		},
+		get grouping() {
+			return model.grouping;
+		},
+		get expanded() {
+			return model.expanded;
+		},
+		get rowSelection() {
+			return rowSelection();
+		},
+		columnPinning: { left: [SELECT_COLUMN] }
+	};
+}
+
 /**
  * The table engine driven by Svelte state: every piece of state the engine reads is a rune,
  * so anything that reads the engine re-renders when it changes.
@@ -87,7 +116,6 @@ export class TableModel<Row> {
 		this.sorting = options.defaultSorting;
 		this.grouping = options.defaultGrouping;
 		this.expanded = options.defaultExpanded ? true : {};
-		const model = this;
 		const set =
 			<T>(apply: (next: T) => void, current: () => T) =>
 			(updater: Updater<T>) =>
@@ -95,30 +123,7 @@ export class TableModel<Row> {
 		this.table = createTable<Row>({
 			data: [],
 			columns: [],
-			state: {
-				get sorting() {
-					return model.sorting;
-				},
-				get columnFilters() {
-					return model.columnFilters as ColumnFiltersState;
-				},
-				get pagination() {
-					return model.pagination;
-				},
-				get columnVisibility() {
-					return visibilityWithGrouping(model.columnVisibility, model.grouping);
-				},
-				get grouping() {
-					return model.grouping;
-				},
-				get expanded() {
-					return model.expanded;
-				},
-				get rowSelection() {
-					return options.rowSelection.get();
-				},
-				columnPinning: { left: [SELECT_COLUMN] }
-			},
+			state: liveState(this, options.rowSelection.get),
 			onStateChange: () => undefined,
 			onSortingChange: set((next) => (this.sorting = next), () => this.sorting),
 			onColumnFiltersChange: set((next) => this.setFilters(next as ColumnFilterState[]), () => this.columnFilters as ColumnFiltersState),
