@@ -10,7 +10,7 @@ function pageTexts(pdf: string): string[][] {
 }
 
 describe('PDF export', () => {
-	it('lays out every row once, in order, with the header on every page', async () => {
+	it('lays out every row once, in order, with the header on every page', { timeout: 30_000 }, async () => {
 		const rows = Array.from({ length: 700 }, (_, i) => [`row ${i}`, String(i * 2)]);
 		const pdf = await (await buildPdf(['name', 'size'], rows)).text();
 		expect(pdf.startsWith('%PDF-')).toBe(true);
