@@ -7,3 +7,4 @@ if (!('ResizeObserver' in globalThis)) {
 		disconnect() {}
 	};
 }
+if (!document.elementFromPoint) document.elementFromPoint = () => null;

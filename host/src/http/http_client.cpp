@@ -1,0 +1,332 @@
+#include "http/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <stdexcept>
+#include <thread>
+
+#include "app/build_config.h"
+#include "http/cookie_jar.h"
+
+namespace quenby {
+
+struct Transfer {
+  FetchRequest request;
+  std::shared_ptr<CookieJar> jar;
+  const UrlScope* scope = nullptr;  // outlives every transfer: the client cancels and waits for them
+  std::string protocols;
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool headReady = false;
+  bool finished = false;
+  bool cancelled = false;
+  bool running = false;
+  std::string error;
+  ResponseHead head;
+  std::string location;  // of the response being received
+  std::string buffer;
+
+  CURL* easy = nullptr;
+};
+
+namespace {
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+std::string trim(std::string text) {
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  size_t start = text.find_first_not_of(" \t");
+  return start == std::string::npos ? std::string() : text.substr(start);
+}
+
+bool isToken(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) {
+    return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+  });
+}
+
+bool followsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+std::string resolveAgainst(const std::string& base, const std::string& location) {
+  CURLU* handle = curl_url();
+  std::string out;
+  if (curl_url_set(handle, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+      curl_url_set(handle, CURLUPART_URL, location.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    char* text = nullptr;
+    if (curl_url_get(handle, CURLUPART_URL, &text, 0) == CURLUE_OK) out = text;
+    curl_free(text);
+  }
+  curl_url_cleanup(handle);
+  return out;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::string line(data, size * count);
+  std::unique_lock lock(transfer->mutex);
+  if (transfer->cancelled) return 0;
+  if (line.starts_with("HTTP/")) {
+    transfer->head.headers.clear();
+    transfer->location.clear();
+    std::string rest = trim(line);
+    size_t space = rest.find(' ');
+    transfer->head.status = space == std::string::npos ? 0 : std::atol(rest.c_str() + space + 1);
+    size_t reason = space == std::string::npos ? std::string::npos : rest.find(' ', space + 1);
+    transfer->head.statusText = reason == std::string::npos ? "" : rest.substr(reason + 1);
+    return size * count;
+  }
+  std::string text = trim(line);
+  if (text.empty()) {
+    long status = transfer->head.status;
+    if (status >= 100 && status < 200) return size * count;
+    long redirections = transfer->request.maxRedirections.value_or(10);
+    if (redirections > 0 && followsRedirect(status) && !transfer->location.empty()) {
+      char* current = nullptr;
+      curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &current);
+      std::string next = resolveAgainst(current ? current : transfer->request.url, transfer->location);
+      if (!transfer->scope->allows(next)) {
+        transfer->error = "Redirect to a URL that is not allowed: " + next;
+        return 0;
+      }
+      return size * count;
+    }
+    char* effective = nullptr;
+    curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &effective);
+    transfer->head.url = effective ? effective : transfer->request.url;
+    bool decoded = std::any_of(transfer->head.headers.begin(), transfer->head.headers.end(),
+                               [](const auto& header) { return lower(header.first) == "content-encoding"; });
+    if (decoded) {
+      // curl hands out the decoded body; its length and encoding headers no longer describe it.
+      std::erase_if(transfer->head.headers, [](const auto& header) {
+        std::string name = lower(header.first);
+        return name == "content-encoding" || name == "content-length";
+      });
+    }
+    transfer->headReady = true;
+    transfer->changed.notify_all();
+    return size * count;
+  }
+  size_t colon = text.find(':');
+  if (colon == std::string::npos) return size * count;
+  std::string name = trim(text.substr(0, colon)), value = trim(text.substr(colon + 1));
+  if (lower(name) == "location") transfer->location = value;
+  transfer->head.headers.emplace_back(name, value);
+  return size * count;
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::unique_lock lock(transfer->mutex);
+  transfer->changed.wait(lock, [&] { return transfer->cancelled || transfer->buffer.size() < HttpClient::kBodyBufferLimit; });
+  if (transfer->cancelled) return CURL_WRITEFUNC_ERROR;
+  transfer->buffer.append(data, size * count);
+  transfer->changed.notify_all();
+  return size * count;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::lock_guard lock(transfer->mutex);
+  return transfer->cancelled ? 1 : 0;
+}
+
+void perform(std::shared_ptr<Transfer> transfer) {
+  const FetchRequest& request = transfer->request;
+  CURL* easy = curl_easy_init();
+  transfer->easy = easy;
+  char errorText[CURL_ERROR_SIZE] = {};
+  curl_slist* headers = nullptr;
+  bool hasContentType = false, hasAgent = false, hasEncoding = false;
+  for (const auto& [name, value] : request.headers) {
+    std::string lowered = lower(name);
+    hasContentType |= lowered == "content-type";
+    hasAgent |= lowered == "user-agent";
+    hasEncoding |= lowered == "accept-encoding";
+    headers = curl_slist_append(headers, (value.empty() ? name + ";" : name + ": " + value).c_str());
+  }
+  if (!hasContentType) headers = curl_slist_append(headers, "Content-Type:");
+  headers = curl_slist_append(headers, "Expect:");
+
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, transfer->protocols.c_str());
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, transfer->protocols.c_str());
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+  if (!hasAgent) curl_easy_setopt(easy, CURLOPT_USERAGENT, (std::string("Quenby/") + build::kVersion).c_str());
+  if (!hasEncoding) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  long redirections = request.maxRedirections.value_or(10);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, redirections > 0 ? 1L : 0L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, redirections);
+  if (request.connectTimeoutMs) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, *request.connectTimeoutMs);
+  if (!request.proxy.empty()) curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
+  if (request.acceptInvalidCerts) curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
+  if (request.acceptInvalidHostnames) curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
+  if (request.method == "GET") {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  } else if (request.method == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else {
+    if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    if (request.method == "POST" || !request.body.empty()) {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    }
+  }
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  transfer->jar->attach(easy);
+
+  CURLcode result = curl_easy_perform(easy);
+  transfer->jar->saveIfChanged();
+  {
+    std::lock_guard lock(transfer->mutex);
+    if (result != CURLE_OK && transfer->error.empty())
+      transfer->error = transfer->cancelled ? "Request cancelled" : (errorText[0] ? errorText : curl_easy_strerror(result));
+    if (result == CURLE_OK && !transfer->headReady) {
+      char* effective = nullptr;
+      curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
+      transfer->head.url = effective ? effective : request.url;
+      transfer->headReady = true;
+    }
+    transfer->finished = true;
+    transfer->running = false;
+    transfer->easy = nullptr;
+    transfer->changed.notify_all();
+  }
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(easy);
+}
+
+}  // namespace
+
+HttpClient::HttpClient(UrlScope scope, std::shared_ptr<CookieJar> jar, bool allowDanger)
+    : scope_(std::move(scope)), jar_(std::move(jar)), allowDanger_(allowDanger) {}
+
+HttpClient::~HttpClient() {
+  std::vector<std::shared_ptr<Transfer>> all;
+  {
+    std::lock_guard guard(mutex_);
+    for (auto& weak : live_)
+      if (auto transfer = weak.lock()) all.push_back(transfer);
+  }
+  for (auto& transfer : all) {
+    std::unique_lock lock(transfer->mutex);
+    transfer->cancelled = true;
+    transfer->changed.notify_all();
+    transfer->changed.wait(lock, [&] { return !transfer->running; });
+  }
+}
+
+uint32_t HttpClient::fetch(FetchRequest request) {
+  std::string method = request.method;
+  std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
+  if (!isToken(method)) throw std::invalid_argument("Invalid HTTP method: " + request.method);
+  request.method = method;
+  if (std::string reason = scope_.refusal(request.url); !reason.empty()) throw std::invalid_argument(reason);
+  for (const auto& [name, value] : request.headers) {
+    if (!isToken(name)) throw std::invalid_argument("Invalid header name: " + name);
+    if (value.find_first_of("\r\n") != std::string::npos || value.find('\0') != std::string::npos)
+      throw std::invalid_argument("Invalid value for header " + name);
+  }
+  if ((request.acceptInvalidCerts || request.acceptInvalidHostnames) && !allowDanger_)
+    throw std::invalid_argument("The danger options are not allowed in this build");
+  if (request.maxRedirections && *request.maxRedirections < 0) throw std::invalid_argument("maxRedirections must not be negative");
+
+  auto transfer = std::make_shared<Transfer>();
+  transfer->request = std::move(request);
+  transfer->jar = jar_;
+  transfer->scope = &scope_;
+  transfer->protocols = scope_.serviceOrigin().starts_with("http://") ? "https,http" : "https";
+  transfer->running = true;
+  uint32_t id;
+  {
+    std::lock_guard guard(mutex_);
+    id = nextId_++;
+    requests_[id] = transfer;
+    std::erase_if(live_, [](const auto& weak) { return weak.expired(); });
+    live_.push_back(transfer);
+  }
+  std::thread(perform, transfer).detach();
+  return id;
+}
+
+std::shared_ptr<Transfer> HttpClient::take(std::map<uint32_t, std::shared_ptr<Transfer>>& table, uint32_t id, bool erase) {
+  std::lock_guard guard(mutex_);
+  auto found = table.find(id);
+  if (found == table.end()) return nullptr;
+  auto transfer = found->second;
+  if (erase) table.erase(found);
+  return transfer;
+}
+
+std::pair<ResponseHead, uint32_t> HttpClient::send(uint32_t requestId) {
+  auto transfer = take(requests_, requestId, true);
+  if (!transfer) throw std::runtime_error("Unknown request id " + std::to_string(requestId));
+  std::unique_lock lock(transfer->mutex);
+  transfer->changed.wait(lock, [&] { return transfer->headReady || transfer->finished || transfer->cancelled; });
+  if (transfer->cancelled) throw std::runtime_error("Request cancelled");
+  if (!transfer->headReady) throw std::runtime_error(transfer->error.empty() ? "Request failed" : transfer->error);
+  ResponseHead head = transfer->head;
+  lock.unlock();
+  std::lock_guard guard(mutex_);
+  uint32_t bodyId = nextId_++;
+  bodies_[bodyId] = transfer;
+  return {head, bodyId};
+}
+
+std::string HttpClient::readBody(uint32_t bodyId) {
+  auto transfer = take(bodies_, bodyId, false);
+  if (!transfer) throw std::runtime_error("Unknown body id " + std::to_string(bodyId));
+  std::unique_lock lock(transfer->mutex);
+  transfer->changed.wait(lock, [&] { return !transfer->buffer.empty() || transfer->finished || transfer->cancelled; });
+  if (transfer->cancelled) throw std::runtime_error("Body cancelled");
+  std::string chunk;
+  chunk.swap(transfer->buffer);
+  transfer->changed.notify_all();
+  bool done = transfer->finished;
+  if (done && chunk.empty() && !transfer->error.empty()) {
+    std::string error = transfer->error;
+    lock.unlock();
+    take(bodies_, bodyId, true);
+    throw std::runtime_error(error);
+  }
+  // An error after some data: hand out the data now, the error on the next read.
+  if (done && !transfer->error.empty()) done = false;
+  chunk.push_back(done ? 1 : 0);
+  lock.unlock();
+  if (done) take(bodies_, bodyId, true);
+  return chunk;
+}
+
+void HttpClient::cancel(uint32_t requestId) {
+  auto transfer = take(requests_, requestId, true);
+  if (!transfer) return;
+  std::lock_guard lock(transfer->mutex);
+  transfer->cancelled = true;
+  transfer->changed.notify_all();
+}
+
+void HttpClient::cancelBody(uint32_t bodyId) {
+  auto transfer = take(bodies_, bodyId, true);
+  if (!transfer) return;
+  std::lock_guard lock(transfer->mutex);
+  transfer->cancelled = true;
+  transfer->changed.notify_all();
+}
+
+void HttpClient::forgetSessionCookies() { jar_->forgetHost(scope_.serviceHost()); }
+
+}  // namespace quenby

@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "http/url_scope.h"
+
+namespace quenby {
+
+class CookieJar;
+struct Transfer;
+
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+struct FetchRequest {
+  std::string method = "GET";
+  std::string url;
+  HeaderList headers;
+  std::string body;
+  std::optional<long> maxRedirections;  // nullopt: up to 10
+  std::optional<long> connectTimeoutMs;
+  std::string proxy;  // empty: none
+  bool acceptInvalidCerts = false;
+  bool acceptInvalidHostnames = false;
+};
+
+struct ResponseHead {
+  long status = 0;
+  std::string statusText;
+  std::string url;  // after redirects
+  HeaderList headers;
+};
+
+// The HTTP client facility: fetch registers a request and starts it on its own thread, send
+// waits for the response head, readBody hands out what arrived so far followed by one flag byte
+// (1 = end of body). Bodies are buffered up to a bound; a reader that falls behind pauses the
+// transfer rather than growing memory. Every request goes through the one cookie jar.
+// The blocking calls (send, readBody) are meant for background threads.
+class HttpClient {
+ public:
+  HttpClient(UrlScope scope, std::shared_ptr<CookieJar> jar, bool allowDanger);
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+  ~HttpClient();
+
+  // Throws std::invalid_argument for a refused request (scope, method, headers, danger options).
+  uint32_t fetch(FetchRequest request);
+  // The response head and the id of its body. Throws std::runtime_error on failure or cancellation.
+  std::pair<ResponseHead, uint32_t> send(uint32_t requestId);
+  std::string readBody(uint32_t bodyId);
+  void cancel(uint32_t requestId);
+  void cancelBody(uint32_t bodyId);
+  // Forgets the cookies the service receives (sign-out), on disk too.
+  void forgetSessionCookies();
+
+  static constexpr size_t kBodyBufferLimit = 16 * 1024 * 1024;
+
+ private:
+  std::shared_ptr<Transfer> take(std::map<uint32_t, std::shared_ptr<Transfer>>& table, uint32_t id, bool erase);
+
+  UrlScope scope_;
+  std::shared_ptr<CookieJar> jar_;
+  bool allowDanger_;
+  std::mutex mutex_;
+  uint32_t nextId_ = 1;
+  std::map<uint32_t, std::shared_ptr<Transfer>> requests_;
+  std::map<uint32_t, std::shared_ptr<Transfer>> bodies_;
+  std::vector<std::weak_ptr<Transfer>> live_;  // waited for on destruction
+};
+
+}  // namespace quenby

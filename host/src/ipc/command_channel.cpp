@@ -1,0 +1,150 @@
+#include "ipc/command_channel.h"
+
+#include <libsoup/soup.h>
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "ipc/permissions.h"
+#include "util/gobject_ptr.h"
+
+namespace quenby {
+namespace {
+
+struct Outcome {
+  int status = 200;
+  Answer answer;
+  std::string error;
+};
+
+void finish(WebKitURISchemeRequest* request, Outcome outcome) {
+  auto* text = new std::string;
+  const char* type;
+  if (outcome.status != 200) {
+    *text = std::move(outcome.error);
+    type = "text/plain; charset=utf-8";
+  } else if (outcome.answer.isBytes) {
+    *text = std::move(outcome.answer.bytes);
+    type = "application/octet-stream";
+  } else {
+    *text = outcome.answer.json.dump();
+    type = "application/json";
+  }
+  GBytes* bytes = g_bytes_new_with_free_func(text->data(), text->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, text);
+  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+  gint64 length = static_cast<gint64>(g_bytes_get_size(bytes));
+  g_bytes_unref(bytes);
+  auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));
+  webkit_uri_scheme_response_set_status(response.get(), outcome.status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response.get(), type);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+  webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+Outcome runHandler(const CommandHandler& handler, CommandCall& call) {
+  Outcome outcome;
+  try {
+    outcome.answer = handler(call);
+  } catch (const std::invalid_argument& error) {
+    outcome.status = 400;
+    outcome.error = error.what();
+  } catch (const std::exception& error) {
+    outcome.status = 500;
+    outcome.error = error.what();
+  }
+  return outcome;
+}
+
+std::string readBody(WebKitURISchemeRequest* request) {
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  std::string raw;
+  if (!stream) return raw;
+  auto owner = GObjectPtr<GInputStream>::adopt(stream);
+  char chunk[64 * 1024];
+  while (true) {
+    GError* error = nullptr;
+    gssize read = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, &error);
+    if (read < 0) {
+      std::string message = error ? error->message : "read failed";
+      g_clear_error(&error);
+      throw std::runtime_error("Cannot read the command body: " + message);
+    }
+    if (read == 0) break;
+    raw.append(chunk, static_cast<size_t>(read));
+  }
+  return raw;
+}
+
+}  // namespace
+
+void parseCommandBody(const std::string& raw, nlohmann::json& args, std::string& body) {
+  if (raw.empty()) {
+    args = nlohmann::json::object();
+    body.clear();
+    return;
+  }
+  if (raw.size() < 4) throw std::invalid_argument("Malformed command body");
+  uint32_t length = 0;
+  for (int i = 3; i >= 0; --i) length = (length << 8) | static_cast<unsigned char>(raw[i]);
+  if (length > raw.size() - 4) throw std::invalid_argument("Malformed command body");
+  args = length == 0 ? nlohmann::json::object() : nlohmann::json::parse(raw.begin() + 4, raw.begin() + 4 + length, nullptr, false);
+  if (args.is_discarded()) throw std::invalid_argument("Command arguments are not valid JSON");
+  if (args.is_null()) args = nlohmann::json::object();
+  if (!args.is_object()) throw std::invalid_argument("Command arguments must be an object");
+  body = raw.substr(4 + length);
+}
+
+void CommandChannel::add(const std::string& name, CommandHandler handler, bool background) {
+  commands_[name] = {std::move(handler), background};
+}
+
+std::vector<std::string> CommandChannel::names() const {
+  std::vector<std::string> out;
+  for (const auto& [name, entry] : commands_) out.push_back(name);
+  return out;
+}
+
+void CommandChannel::handle(WebKitURISchemeRequest* request, const std::string& label) {
+  std::string path = webkit_uri_scheme_request_get_path(request);
+  auto call = std::make_shared<CommandCall>();
+  call->command = path.substr(std::string_view(kPathPrefix).size());
+  call->label = label;
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (!method || std::string_view(method) != "POST") return finish(request, {405, {}, "Commands are POST requests"});
+  if (!windowMayCall(label)) return finish(request, {403, {}, "Window `" + label + "` is not allowed to call `" + call->command + "`"});
+  auto found = commands_.find(call->command);
+  if (found == commands_.end()) return finish(request, {404, {}, "Unknown command `" + call->command + "`"});
+  try {
+    parseCommandBody(readBody(request), call->args, call->body);
+  } catch (const std::invalid_argument& error) {
+    return finish(request, {400, {}, error.what()});
+  } catch (const std::exception& error) {
+    return finish(request, {500, {}, error.what()});
+  }
+  if (!found->second.background) return finish(request, runHandler(found->second.handler, *call));
+
+  // The reply is finished on the main thread, as WebKit requires.
+  auto owner = GObjectPtr<WebKitURISchemeRequest>::retain(request);
+  CommandHandler handler = found->second.handler;
+  std::thread([owner, handler, call] {
+    struct Done {
+      GObjectPtr<WebKitURISchemeRequest> request;
+      Outcome outcome;
+    };
+    auto* done = new Done{owner, runHandler(handler, *call)};
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        [](gpointer data) -> gboolean {
+          std::unique_ptr<Done> done(static_cast<Done*>(data));
+          finish(done->request.get(), std::move(done->outcome));
+          return G_SOURCE_REMOVE;
+        },
+        done, nullptr);
+  }).detach();
+}
+
+}  // namespace quenby

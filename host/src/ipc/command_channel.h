@@ -1,0 +1,58 @@
+#pragma once
+#include <webkit2/webkit2.h>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace quenby {
+
+// What a command answers: JSON, or raw bytes (sent as application/octet-stream).
+struct Answer {
+  bool isBytes = false;
+  nlohmann::json json;
+  std::string bytes;
+  static Answer of(nlohmann::json value) { return {false, std::move(value), {}}; }
+  static Answer ofBytes(std::string value) { return {true, nullptr, std::move(value)}; }
+};
+
+struct CommandCall {
+  std::string command;
+  std::string label;  // of the calling window
+  nlohmann::json args;
+  std::string body;  // raw bytes after the arguments
+};
+
+// A command throws std::invalid_argument for a refused call (answered 400) and anything else
+// derived from std::exception for a failure (answered 500); the message travels to the page.
+using CommandHandler = std::function<Answer(CommandCall&)>;
+
+// The page-to-host command channel. The bridge POSTs to <app origin>/__ipc/<command>; the body
+// is a little-endian u32 length, that many bytes of JSON arguments, then the raw body bytes.
+// Calls from a window outside the permission set are refused before any command runs.
+class CommandChannel {
+ public:
+  static constexpr const char* kPathPrefix = "/__ipc/";
+
+  // `background` commands run on their own thread (they may block: HTTP, downloads); the
+  // others run on the main thread.
+  void add(const std::string& name, CommandHandler handler, bool background = false);
+  // Answers one scheme request whose path starts with kPathPrefix; `label` is the calling
+  // window's label, empty when the request comes from no window of ours.
+  void handle(WebKitURISchemeRequest* request, const std::string& label);
+  std::vector<std::string> names() const;
+
+ private:
+  struct Entry {
+    CommandHandler handler;
+    bool background;
+  };
+  std::map<std::string, Entry> commands_;
+};
+
+// Parses the request body framing; throws std::invalid_argument when malformed.
+void parseCommandBody(const std::string& raw, nlohmann::json& args, std::string& body);
+
+}  // namespace quenby

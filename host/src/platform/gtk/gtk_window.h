@@ -1,0 +1,77 @@
+#pragma once
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace quenby {
+
+struct WebViewSetup {
+  WebKitWebContext* context = nullptr;
+  std::string appOrigin;
+  bool automation = false;  // the view is driven by WebDriver (tests only)
+  bool developerTools = false;
+  GdkPixbuf* icon = nullptr;
+  std::function<void(const std::string& url)> openExternally;  // target="_blank" and window.open
+};
+
+// A GTK window holding one WebKit web view. Closing it hides it (the page hears
+// "window-close-requested"); only close() or the web view's own close request destroys it.
+class GtkHostWindow final : public Window {
+ public:
+  GtkHostWindow(GtkApplication* application, const WindowOptions& options, const WebViewSetup& setup, WindowEvents events);
+  ~GtkHostWindow() override;
+  GtkHostWindow(const GtkHostWindow&) = delete;
+  GtkHostWindow& operator=(const GtkHostWindow&) = delete;
+
+  const std::string& label() const override { return label_; }
+  void show() override;
+  void hide() override;
+  void focus() override;
+  void close() override;
+  void minimize() override;
+  void maximize() override;
+  void unmaximize() override;
+  void setFullscreen(bool on) override;
+  void startDragging() override;
+  void setZoom(double level) override;
+  void toggleDevTools() override;
+  nlohmann::json describe() const override;
+  WindowState state() const override;
+  void applyState(const WindowState& state) override;
+  void emit(const std::string& event, const nlohmann::json& payload) override;
+
+  WebKitWebView* view() const { return view_; }
+  bool destroyed() const { return window_ == nullptr; }
+
+ private:
+  static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean onConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
+  static gboolean onWindowState(GtkWidget*, GdkEventWindowState*, gpointer self);
+  static void onDestroy(GtkWidget*, gpointer self);
+  static gboolean onButtonPress(GtkWidget*, GdkEventButton*, gpointer self);
+  static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
+  static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
+  static void onViewClose(WebKitWebView*, gpointer self);
+  void run(const std::string& script);
+
+  std::string label_;
+  GtkWindow* window_ = nullptr;
+  WebKitWebView* view_ = nullptr;
+  WindowEvents events_;
+  WebViewSetup setup_;
+  bool ready_ = false;
+  std::vector<std::string> pending_;
+  GdkWindowState windowState_ = static_cast<GdkWindowState>(0);
+  WindowState normal_;  // the last geometry while neither maximised nor full screen
+  guint lastButton_ = 1;
+  double lastRootX_ = 0, lastRootY_ = 0;
+  guint32 lastTime_ = GDK_CURRENT_TIME;
+};
+
+}  // namespace quenby

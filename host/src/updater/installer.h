@@ -1,0 +1,13 @@
+#pragma once
+#include <filesystem>
+#include <string_view>
+
+namespace quenby {
+
+// Replaces the executable (or AppImage) at `target` with `package` atomically: a temporary file
+// in the same folder, the old file's mode (run bit included), fsync, rename over. Throws
+// std::runtime_error with a clear message when the folder is not writable; `target` is then
+// unchanged.
+void installPackage(const std::filesystem::path& target, std::string_view package);
+
+}  // namespace quenby

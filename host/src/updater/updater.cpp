@@ -1,0 +1,76 @@
+#include "updater/updater.h"
+
+#include <curl/curl.h>
+
+#include <stdexcept>
+
+#include "updater/installer.h"
+
+namespace quenby {
+namespace {
+
+struct Download {
+  std::string data;
+  const DownloadProgress* progress = nullptr;
+  CURL* easy = nullptr;
+  bool announced = false;
+};
+
+size_t onData(char* data, size_t size, size_t count, void* user) {
+  auto* download = static_cast<Download*>(user);
+  if (download->progress && !download->announced) {
+    download->announced = true;
+    long status = 0;
+    curl_easy_getinfo(download->easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t length = -1;
+    curl_easy_getinfo(download->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (download->progress->started) download->progress->started(length > 0 ? static_cast<uint64_t>(length) : 0);
+  }
+  download->data.append(data, size * count);
+  if (download->progress && download->progress->progress) download->progress->progress(size * count);
+  return size * count;
+}
+
+}  // namespace
+
+Updater::Updater(UpdaterSettings settings) : settings_(std::move(settings)), key_(parseMinisignPublicKey(settings_.publicKey)) {}
+
+std::string Updater::get(const std::string& url, const DownloadProgress* progress) const {
+  CURL* easy = curl_easy_init();
+  if (!easy) throw std::runtime_error("cannot start a transfer");
+  Download download;
+  download.progress = progress;
+  download.easy = easy;
+  char errorText[CURL_ERROR_SIZE] = {};
+  const char* protocols = settings_.allowPlainHttp ? "https,http" : "https";
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onData);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &download);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, ("Quenby/" + settings_.currentVersion).c_str());
+  CURLcode result = curl_easy_perform(easy);
+  long status = 0;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_cleanup(easy);
+  if (result != CURLE_OK) throw std::runtime_error(errorText[0] ? errorText : curl_easy_strerror(result));
+  if (status < 200 || status > 299) throw std::runtime_error("update endpoint did not respond with a successful status code");
+  return download.data;
+}
+
+std::optional<UpdateOffer> Updater::check() const {
+  return readManifest(get(settings_.endpoint, nullptr), settings_.currentVersion, settings_.platform);
+}
+
+void Updater::downloadAndInstall(const UpdateOffer& offer, const DownloadProgress& progress) const {
+  std::string package = get(offer.url, &progress);
+  if (progress.finished) progress.finished();
+  verifyMinisign(package, offer.signature, key_);
+  installPackage(settings_.target, package);
+}
+
+}  // namespace quenby

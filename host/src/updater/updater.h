@@ -1,0 +1,47 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "updater/manifest.h"
+#include "updater/minisign.h"
+
+namespace quenby {
+
+struct UpdaterSettings {
+  std::string endpoint;  // the release manifest's address
+  std::string currentVersion;
+  std::string platform;  // key in the manifest's `platforms`
+  std::string publicKey;  // minisign, base64 of the .pub file
+  std::filesystem::path target;  // the file an update replaces
+  bool allowPlainHttp = false;  // development builds on a loopback service
+};
+
+// Download progress as the page hears it: "Started" (with the announced length, 0 when unknown),
+// "Progress" (with each chunk's length), "Finished".
+struct DownloadProgress {
+  std::function<void(uint64_t contentLength)> started;
+  std::function<void(uint64_t chunkLength)> progress;
+  std::function<void()> finished;
+};
+
+// Self-update: check the manifest, download the package, verify its minisign signature against
+// the built-in key and only then replace the executable. Blocking; run on a background thread.
+class Updater {
+ public:
+  explicit Updater(UpdaterSettings settings);
+
+  std::optional<UpdateOffer> check() const;
+  // Downloads, verifies and installs `offer`; throws std::runtime_error and changes nothing
+  // when any step fails.
+  void downloadAndInstall(const UpdateOffer& offer, const DownloadProgress& progress) const;
+
+ private:
+  std::string get(const std::string& url, const DownloadProgress* progress) const;
+
+  UpdaterSettings settings_;
+  MinisignPublicKey key_;
+};
+
+}  // namespace quenby

@@ -1,0 +1,20 @@
+#pragma once
+#include "http/api.h"
+
+// Each area registers its own routes.
+namespace quenby::modules {
+
+void register_auth(http::Router& router);
+void register_provider_pages(http::Router& router);
+void register_layout(http::Router& router);
+void register_organisations(http::Router& router);
+void register_projects(http::Router& router);
+void register_files(http::Router& router);
+void register_favourites(http::Router& router);
+void register_search(http::Router& router);
+void register_help(http::Router& router);
+void register_dashboard(http::Router& router);
+// The update manifest, the outbox and fault endpoints, and the front end with its fallback.
+void register_site(http::Router& router, httplib::Server& server);
+
+}  // namespace quenby::modules

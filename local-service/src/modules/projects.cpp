@@ -1,0 +1,7 @@
+#include "modules/modules.h"
+
+namespace quenby::modules {
+
+void register_projects(http::Router&) {}
+
+}  // namespace quenby::modules

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "context.h"
+#include "store/database.h"
+
+// Demo data for a fresh data folder: a host and a guest organisation, their people, projects
+// with permission maps, and content for the screens.
+namespace quenby::seed {
+
+struct DemoAccount {
+	std::string email;
+	std::string name;
+	std::string role;
+};
+
+// Fixed ids, so documentation and tests can name them.
+inline constexpr const char* kHostOrganisation = "harbourline";
+inline constexpr const char* kGuestOrganisation = "northgate";
+inline constexpr const char* kDemoProject = "riverside";
+inline constexpr const char* kSecondProject = "kings-wharf";
+
+const std::vector<DemoAccount>& demo_accounts();
+// Seeds only when the store has no users yet; answers whether it seeded.
+bool seed_demo_if_empty(store::Connection& db, Context& ctx);
+
+}  // namespace quenby::seed

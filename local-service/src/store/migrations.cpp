@@ -1,0 +1,239 @@
+#include "store/migrations.h"
+
+#include <array>
+
+namespace quenby::store {
+namespace {
+
+struct Migration {
+	int version;
+	const char* sql;
+};
+
+// Append only: a migration that has shipped is never edited, a change is a new number.
+constexpr std::array kMigrations{
+	Migration{1, R"sql(
+CREATE TABLE users (
+	id TEXT PRIMARY KEY,
+	email TEXT NOT NULL UNIQUE COLLATE NOCASE,
+	password_hash TEXT,
+	first_name TEXT NOT NULL DEFAULT '',
+	last_name TEXT NOT NULL DEFAULT '',
+	verified INTEGER NOT NULL DEFAULT 0,
+	active_organisation_id TEXT REFERENCES organisations(id) ON DELETE SET NULL,
+	job_title TEXT,
+	phone_number TEXT,
+	date_of_birth TEXT,
+	avatar_url TEXT,
+	time_zone TEXT,
+	preferred_plan TEXT,
+	onboarding_complete INTEGER NOT NULL DEFAULT 0,
+	dashboard_view_mode TEXT NOT NULL DEFAULT 'list',
+	dismissed_profile_card INTEGER NOT NULL DEFAULT 0,
+	date_created TEXT NOT NULL
+);
+CREATE TABLE sessions (
+	token_hash TEXT PRIMARY KEY,
+	user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+	created_at INTEGER NOT NULL,
+	expires_at INTEGER NOT NULL
+);
+CREATE INDEX sessions_by_user ON sessions(user_id);
+CREATE TABLE one_time_tokens (
+	token_hash TEXT PRIMARY KEY,
+	purpose TEXT NOT NULL CHECK (purpose IN ('signin', 'reset')),
+	user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+	return_to TEXT,
+	expires_at INTEGER NOT NULL,
+	used_at INTEGER
+);
+CREATE TABLE verification_codes (
+	user_id TEXT PRIMARY KEY REFERENCES users(id) ON DELETE CASCADE,
+	code_hash TEXT NOT NULL,
+	expires_at INTEGER NOT NULL,
+	attempts INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE provider_identities (
+	provider TEXT NOT NULL,
+	user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+	email TEXT NOT NULL,
+	name TEXT NOT NULL,
+	PRIMARY KEY (provider, user_id)
+);
+CREATE TABLE organisations (
+	id TEXT PRIMARY KEY,
+	name TEXT NOT NULL,
+	business_number TEXT NOT NULL DEFAULT '',
+	description TEXT NOT NULL DEFAULT '',
+	account_type TEXT NOT NULL CHECK (account_type IN ('host', 'guest')),
+	discipline TEXT,
+	mail_prefix TEXT,
+	logo TEXT,
+	photo_url TEXT,
+	street_address1 TEXT,
+	city TEXT,
+	state TEXT,
+	postal_code TEXT,
+	country TEXT,
+	can_create_projects INTEGER NOT NULL DEFAULT 1,
+	dismissed_setup INTEGER NOT NULL DEFAULT 0,
+	tool_defaults_created INTEGER NOT NULL DEFAULT 0,
+	storage_limit INTEGER NOT NULL DEFAULT 10737418240,
+	date_created TEXT NOT NULL
+);
+CREATE TABLE projects (
+	id TEXT PRIMARY KEY,
+	organisation_id TEXT NOT NULL REFERENCES organisations(id) ON DELETE CASCADE,
+	name TEXT NOT NULL,
+	code TEXT,
+	description TEXT,
+	project_start_date TEXT,
+	project_end_date TEXT,
+	project_type TEXT,
+	project_status TEXT,
+	logo TEXT,
+	photo_url TEXT,
+	street_address1 TEXT,
+	city TEXT,
+	state TEXT,
+	postal_code TEXT,
+	country TEXT,
+	latitude REAL,
+	longitude REAL,
+	dashboard_message TEXT,
+	dashboard_config TEXT,
+	dismissed_setup INTEGER NOT NULL DEFAULT 0,
+	templates_activated INTEGER NOT NULL DEFAULT 0,
+	date_created TEXT NOT NULL
+);
+CREATE TABLE permission_templates (
+	id TEXT PRIMARY KEY,
+	organisation_id TEXT NOT NULL REFERENCES organisations(id) ON DELETE CASCADE,
+	project_id TEXT REFERENCES projects(id) ON DELETE CASCADE,
+	scope TEXT NOT NULL CHECK (scope IN ('project', 'organisation')),
+	name TEXT NOT NULL,
+	description TEXT,
+	icon TEXT NOT NULL DEFAULT 'Users',
+	date_created TEXT NOT NULL
+);
+CREATE TABLE template_permissions (
+	template_id TEXT NOT NULL REFERENCES permission_templates(id) ON DELETE CASCADE,
+	permission_id TEXT NOT NULL,
+	PRIMARY KEY (template_id, permission_id)
+);
+CREATE TABLE organisation_users (
+	id TEXT PRIMARY KEY,
+	organisation_id TEXT NOT NULL REFERENCES organisations(id) ON DELETE CASCADE,
+	user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+	template_id TEXT REFERENCES permission_templates(id) ON DELETE SET NULL,
+	role TEXT,
+	date_joined TEXT NOT NULL,
+	UNIQUE (organisation_id, user_id)
+);
+CREATE INDEX organisation_users_by_user ON organisation_users(user_id);
+CREATE TABLE project_members (
+	project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+	organisation_user_id TEXT NOT NULL REFERENCES organisation_users(id) ON DELETE CASCADE,
+	template_id TEXT REFERENCES permission_templates(id) ON DELETE SET NULL,
+	role TEXT,
+	PRIMARY KEY (project_id, organisation_user_id)
+);
+CREATE INDEX project_members_by_user ON project_members(organisation_user_id);
+CREATE TABLE join_applications (
+	id TEXT PRIMARY KEY,
+	organisation_id TEXT NOT NULL REFERENCES organisations(id) ON DELETE CASCADE,
+	user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+	status TEXT NOT NULL DEFAULT 'pending',
+	message TEXT,
+	response TEXT,
+	reviewed_at TEXT,
+	date_created TEXT NOT NULL
+);
+CREATE TABLE files (
+	id TEXT PRIMARY KEY,
+	storage_key TEXT NOT NULL UNIQUE,
+	blob_id TEXT NOT NULL,
+	file_name TEXT NOT NULL,
+	content_type TEXT NOT NULL,
+	content_length INTEGER NOT NULL,
+	organisation_id TEXT REFERENCES organisations(id) ON DELETE CASCADE,
+	project_id TEXT REFERENCES projects(id) ON DELETE CASCADE,
+	uploaded_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+	date_created TEXT NOT NULL
+);
+CREATE TABLE multipart_uploads (
+	id TEXT PRIMARY KEY,
+	storage_key TEXT NOT NULL,
+	content_type TEXT NOT NULL,
+	file_size INTEGER NOT NULL,
+	part_count INTEGER NOT NULL,
+	organisation_id TEXT,
+	project_id TEXT,
+	user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+	expires_at INTEGER NOT NULL
+);
+CREATE TABLE multipart_parts (
+	upload_id TEXT NOT NULL REFERENCES multipart_uploads(id) ON DELETE CASCADE,
+	part_number INTEGER NOT NULL,
+	etag TEXT NOT NULL,
+	size INTEGER NOT NULL,
+	PRIMARY KEY (upload_id, part_number)
+);
+CREATE TABLE favourites (
+	id TEXT PRIMARY KEY,
+	user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+	name TEXT NOT NULL,
+	url TEXT NOT NULL,
+	description TEXT NOT NULL DEFAULT '',
+	date_created TEXT NOT NULL
+);
+CREATE TABLE help_requests (
+	id TEXT PRIMARY KEY,
+	kind TEXT NOT NULL,
+	user_id TEXT REFERENCES users(id) ON DELETE SET NULL,
+	email TEXT NOT NULL,
+	subject TEXT NOT NULL,
+	message TEXT NOT NULL,
+	date_created TEXT NOT NULL
+);
+CREATE TABLE activity (
+	id TEXT PRIMARY KEY,
+	project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+	type TEXT NOT NULL,
+	title TEXT NOT NULL,
+	action TEXT NOT NULL,
+	user_id TEXT REFERENCES users(id) ON DELETE SET NULL,
+	timestamp TEXT NOT NULL,
+	url TEXT NOT NULL
+);
+CREATE TABLE open_items (
+	id TEXT PRIMARY KEY,
+	project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+	type TEXT NOT NULL,
+	title TEXT NOT NULL,
+	status TEXT NOT NULL,
+	due_date TEXT,
+	url TEXT NOT NULL,
+	assigned_user_id TEXT REFERENCES users(id) ON DELETE SET NULL
+);
+)sql"},
+};
+
+}  // namespace
+
+int migrate(Connection& connection) {
+	connection.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at TEXT NOT NULL)");
+	const int current = static_cast<int>(connection.integer("SELECT COALESCE(MAX(version), 0) FROM schema_migrations"));
+	int version = current;
+	for (const auto& migration : kMigrations) {
+		if (migration.version <= current) continue;
+		Transaction transaction(connection);
+		connection.exec(migration.sql);
+		connection.run("INSERT INTO schema_migrations (version, applied_at) VALUES (?, datetime('now'))", migration.version);
+		transaction.commit();
+		version = migration.version;
+	}
+	return version;
+}
+
+}  // namespace quenby::store

@@ -1,0 +1,1 @@
+export { default as BadgeStylePicker } from './badge-style-picker.svelte';
