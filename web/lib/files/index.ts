@@ -13,7 +13,7 @@ export { uploadFile, UploadError, type UploadSource, type UploadTarget, type Sto
 export { createUploadItem, runUpload, cancelUpload, recordProgress, type UploadItem, type UploadStatus } from './upload-item';
 export { fileReference, type FileReference } from './reference';
 export { deleteStoredFile } from './delete';
-export { fileAddress, previewAddress, storedFileAddress, documentDownloadAddress, documentPreviewAddress, type FileRecord } from './addresses';
+export { fileAddress, previewAddress, withPreview, storedFileAddress, documentDownloadAddress, documentPreviewAddress, type FileRecord } from './addresses';
 export { downloadFile, downloadDocumentsZip, ZIP_CREATED, ZIP_FAILED } from './download';
 export { saveName, fileNameFromContentDisposition } from './save-name';
 export { InlinePreview } from './preview';
