@@ -26,8 +26,8 @@ test.describe('data table', () => {
 		await page.getByRole('searchbox', { name: 'Search' }).fill('plan');
 		await expect.poll(() => query(page).get('search')).toBe('plan');
 
-		const saved = page.url();
-		await page.goto(saved);
+		const saved = new URL(page.url());
+		await openRegister(page, saved.search);
 		await expect(page.getByRole('searchbox', { name: 'Search' })).toHaveValue('plan');
 		await expect(page.getByRole('list', { name: 'Active filters' })).toContainText('Smith, Jones & Co');
 		const companies = await page.locator('tbody tr td:nth-child(5)').allTextContents();
