@@ -2,7 +2,7 @@ import { jsPDF } from 'jspdf';
 import { autoTable, type CellHookData, type Table } from 'jspdf-autotable';
 
 // Rows laid out between two pauses; small enough that no pause is far from the next.
-const ROWS_PER_SLICE = 300;
+const ROWS_PER_SLICE = 100;
 
 const pause = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 

@@ -45,6 +45,17 @@ function rowId(row: unknown, index: number): string {
 	return typeof id === 'string' || typeof id === 'number' ? String(id) : String(index);
 }
 
+/**
+ * Numbers by value, everything else by its text. A plain comparison keeps sorting 100,000 rows
+ * fast; the engine's alphanumeric sort splits every text on every comparison.
+ */
+export function compareCells(a: unknown, b: unknown): number {
+	if (typeof a === 'number' && typeof b === 'number') return a - b;
+	const left = a === null || a === undefined ? '' : String(a);
+	const right = b === null || b === undefined ? '' : String(b);
+	return left < right ? -1 : left > right ? 1 : 0;
+}
+
 function coreColumns<Row>(columns: DataTableColumn<Row>[], selectable: boolean): ColumnDef<Row, unknown>[] {
 	const defs: ColumnDef<Row, unknown>[] = columns.map((column) => ({
 		id: column.id,
@@ -56,6 +67,7 @@ function coreColumns<Row>(columns: DataTableColumn<Row>[], selectable: boolean):
 		enableColumnFilter: column.enableFiltering ?? true,
 		filterFn: (row, columnId, value: FilterValue) =>
 			column.filterFn ? column.filterFn(row.original, value) : matchesFilter(row.getValue(columnId), value),
+		sortingFn: (a, b, columnId) => compareCells(a.getValue(columnId), b.getValue(columnId)),
 		size: column.width || undefined,
 		meta: column.meta
 	}));
