@@ -1,6 +1,19 @@
 #!/usr/bin/env bash
-# Serves the built front end until the local service and the desktop host take over.
+# Runs the local service with demo data on 127.0.0.1:8787 and opens the desktop app against it.
+# With no display, the app is served to a browser by the local service instead. The service prints
+# its address and the demo sign-ins; closing the app (Quit) or Ctrl+C stops everything.
 set -euo pipefail
-cd "$(dirname "$0")/../web"
-echo "Quenby is served at http://127.0.0.1:4173"
-exec npx vite preview --host 127.0.0.1 --port 4173 --strictPort
+cd "$(dirname "$0")/.."
+build_dir=${1:-build}
+
+service=("$build_dir/local-service/quenby-local-service" --port 8787 --web web/build --dev)
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ ! -x "$build_dir/host/quenby" ]; then
+	echo "No display: open the web app in a browser at the address below."
+	exec "${service[@]}"
+fi
+
+"${service[@]}" &
+service_pid=$!
+trap 'kill "$service_pid" 2>/dev/null || true' EXIT
+"$build_dir/host/quenby"

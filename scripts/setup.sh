@@ -11,7 +11,7 @@ packages=(
 	libcpp-httplib-dev libsqlite3-dev
 	# Tests and benchmarks: browsers, a headless desktop session, signatures, load.
 	chromium chromium-driver xvfb xauth dbus dbus-x11 webkit2gtk-driver dunst
-	haskell-status-notifier-item-utils minisign wrk curl procps
+	haskell-status-notifier-item-utils minisign wrk curl procps libglib2.0-bin
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -29,6 +29,9 @@ if [ -n "$(ctest --test-dir "$build_dir" -N 2>/dev/null | grep -E '^Total Tests:
 	suite cpp-unit ctest --test-dir "$build_dir" --output-on-failure -j2
 fi
 suite e2e-web scripts/e2e-web.sh "$build_dir"
+if [ -x "$build_dir/host/quenby" ]; then
+	suite desktop scripts/e2e-desktop.sh "$build_dir"
+fi
 
 echo
 echo "=== summary"

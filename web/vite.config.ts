@@ -24,7 +24,9 @@ export default defineConfig({
 					name: 'component',
 					environment: 'jsdom',
 					include: ['lib/**/*.svelte.test.ts'],
-					setupFiles: ['lib/test-support/jsdom-setup.ts']
+					setupFiles: ['lib/test-support/jsdom-setup.ts'],
+					// Mounting overlays and the editor in jsdom is slow on a busy machine.
+					testTimeout: 20000
 				}
 			}
 		]

@@ -59,10 +59,10 @@ class Session:
         self.id = driver.call("POST", "/session", capabilities, timeout=90)["sessionId"]
         self.path = f"/session/{self.id}"
 
-    def run(self, script, *args):
+    def run(self, script, *args, timeout=60):
         """Runs an async function body; `done` is its last argument's callback."""
         wrapped = "const done = arguments[arguments.length - 1];" + script
-        return self.driver.call("POST", self.path + "/execute/async", {"script": wrapped, "args": list(args)})
+        return self.driver.call("POST", self.path + "/execute/async", {"script": wrapped, "args": list(args)}, timeout=timeout)
 
     def invoke(self, command, args=None):
         """Calls a host command from the page; returns {ok, value} or {ok: false, error}."""
@@ -81,6 +81,12 @@ class Session:
                 return value
             time.sleep(0.2)
         raise AssertionError(f"timed out waiting for {condition_script}")
+
+    def set_script_timeout(self, milliseconds):
+        self.driver.call("POST", self.path + "/timeouts", {"script": milliseconds})
+
+    def navigate(self, url):
+        self.driver.call("POST", self.path + "/url", {"url": url})
 
     def url(self):
         return self.driver.call("GET", self.path + "/url")

@@ -51,6 +51,9 @@ Service::Service(ServiceConfig config, Clock clock) {
 		if (context_->config.seed_demo) seed::seed_demo_if_empty(*db, *context_);
 	}
 	server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+	// Small JSON answers otherwise wait out the peer's delayed acknowledgement (~40 ms each).
+	server_.set_tcp_nodelay(true);
+	server_.set_keep_alive_max_count(1000);
 
 	auto& ctx = *context_;
 	server_.set_pre_routing_handler([&ctx](const httplib::Request& request, httplib::Response& response) {

@@ -6,16 +6,15 @@
 
 namespace quenby::testing {
 
-TestService::TestService(bool seed_demo, bool test_faults) : now_(1'800'000'000'000) {
+TestService::TestService(const std::function<void(ServiceConfig&)>& adjust) : now_(1'800'000'000'000) {
 	crypto::initialise();
 	folder_ = std::filesystem::temp_directory_path() / ("quenby-service-test-" + crypto::random_id());
 	ServiceConfig config;
 	config.data_folder = folder_;
-	config.seed_demo = seed_demo;
-	config.test_faults = test_faults;
 	config.dev_endpoints = true;
 	config.demo_password = kDemoPassword;
 	config.threads = 4;
+	if (adjust) adjust(config);
 	service_ = std::make_unique<Service>(config, [this] { return now_.load(); });
 	port_ = service_->bind(0);
 	service_->context().config.public_url = "http://127.0.0.1:" + std::to_string(port_);

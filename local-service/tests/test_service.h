@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
@@ -18,7 +19,8 @@ inline constexpr const char* kDemoPassword = "Demo-Password-1!";
 
 class TestService {
 public:
-	explicit TestService(bool seed_demo = true, bool test_faults = false);
+	// `adjust` may change the configuration before the service starts.
+	explicit TestService(const std::function<void(ServiceConfig&)>& adjust = {});
 	~TestService();
 	void advance(std::int64_t milliseconds) { now_ += milliseconds; }
 	Context& context() { return service_->context(); }

@@ -50,7 +50,7 @@ test.describe('file transfers against the local service', () => {
 		const zipping = page.waitForEvent('download');
 		await page.getByRole('button', { name: 'Download ZIP' }).click();
 		const zip = await zipping;
-		expect(zip.suggestedFilename()).toMatch(/^documents-\d{4}-\d{2}-\d{2}\.zip$/);
+		expect(zip.suggestedFilename()).toBe('documents.zip');
 		await expect(page.getByText('ZIP file created successfully')).toBeVisible();
 		const bytes = await readFile((await zip.path())!);
 		expect(bytes.subarray(0, 4)).toEqual(Buffer.from([0x50, 0x4b, 0x03, 0x04]));

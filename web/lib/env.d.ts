@@ -3,6 +3,10 @@
 interface ImportMetaEnv {
 	/** The service origin the desktop and mobile builds talk to. */
 	readonly QUENBY_SERVICE_URL?: string;
+	/** The product site (legal, trust and help pages). */
+	readonly QUENBY_SITE_URL?: string;
+	/** Where "Report a Bug" writes to. */
+	readonly QUENBY_SUPPORT_EMAIL?: string;
 }
 
 interface ImportMeta {

@@ -156,7 +156,15 @@ void Application::registerProcessControl() {
   restart_ = false;
 }
 
-void Application::onStartup(GApplication*, gpointer self) { static_cast<Application*>(self)->startupHook(); }
+void Application::onStartup(GApplication*, gpointer self) {
+  // There is no partial start: a failing hook ends the process.
+  try {
+    static_cast<Application*>(self)->startupHook();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "quenby: start-up failed: %s\n", error.what());
+    std::abort();
+  }
+}
 
 void Application::startupHook() {
   UpdaterSettings settings;
@@ -170,8 +178,13 @@ void Application::startupHook() {
 
   icon_ = loadIcon();
   std::filesystem::path iconFile = folders_.cache / "icons" / "quenby-tray.png";
-  std::filesystem::create_directories(iconFile.parent_path());
-  writeFileAtomically(iconFile, std::string_view(quenby_icon_png, quenby_icon_png_end - quenby_icon_png), 0644);
+  std::string_view iconBytes(quenby_icon_png, quenby_icon_png_end - quenby_icon_png);
+  std::string written;
+  // Written once: a synced write on every start would slow the window's first paint.
+  if (!readWholeFile(iconFile, written) || written != iconBytes) {
+    std::filesystem::create_directories(iconFile.parent_path());
+    writeFileAtomically(iconFile, iconBytes, 0644);
+  }
   std::vector<TrayMenuEntry> entries = {{"show", "Show Quenby"}, {"hide", "Hide"}, {"", ""}, {"quit", "Quit"}};
   tray_ = createTray(build::kIdentifier, build::kProductName, iconFile, entries, [this](const std::string& id) {
     if (id == "show") {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <condition_variable>
 #include <stdexcept>
 #include <thread>
@@ -187,6 +188,7 @@ void perform(std::shared_ptr<Transfer> transfer) {
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024);
   transfer->jar->attach(easy);
 
   CURLcode result = curl_easy_perform(easy);
@@ -292,6 +294,11 @@ std::string HttpClient::readBody(uint32_t bodyId) {
   if (!transfer) throw std::runtime_error("Unknown body id " + std::to_string(bodyId));
   std::unique_lock lock(transfer->mutex);
   transfer->changed.wait(lock, [&] { return !transfer->buffer.empty() || transfer->finished || transfer->cancelled; });
+  // Every read is a round trip through the web view; a moment's wait for more data makes the
+  // chunks large enough that the round trips do not bound the throughput.
+  transfer->changed.wait_for(lock, std::chrono::milliseconds(20), [&] {
+    return transfer->buffer.size() >= kReadBatch || transfer->finished || transfer->cancelled;
+  });
   if (transfer->cancelled) throw std::runtime_error("Body cancelled");
   std::string chunk;
   chunk.swap(transfer->buffer);

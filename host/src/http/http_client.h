@@ -59,6 +59,7 @@ class HttpClient {
   void forgetSessionCookies();
 
   static constexpr size_t kBodyBufferLimit = 16 * 1024 * 1024;
+  static constexpr size_t kReadBatch = 4 * 1024 * 1024;
 
  private:
   std::shared_ptr<Transfer> take(std::map<uint32_t, std::shared_ptr<Transfer>>& table, uint32_t id, bool erase);

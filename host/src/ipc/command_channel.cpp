@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "ipc/command_body.h"
 #include "ipc/permissions.h"
 #include "util/gobject_ptr.h"
 
@@ -40,6 +41,7 @@ void finish(WebKitURISchemeRequest* request, Outcome outcome) {
   webkit_uri_scheme_response_set_status(response.get(), outcome.status, nullptr);
   webkit_uri_scheme_response_set_content_type(response.get(), type);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type);
   soup_message_headers_append(headers, "Cache-Control", "no-store");
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
   webkit_uri_scheme_request_finish_with_response(request, response.get());
@@ -64,7 +66,11 @@ std::string readBody(WebKitURISchemeRequest* request) {
   std::string raw;
   if (!stream) return raw;
   auto owner = GObjectPtr<GInputStream>::adopt(stream);
-  char chunk[64 * 1024];
+  // Large uploads arrive here whole: size the buffer once instead of growing it by doubling.
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  if (goffset length = headers ? soup_message_headers_get_content_length(headers) : 0; length > 0)
+    raw.reserve(static_cast<size_t>(length));
+  char chunk[256 * 1024];
   while (true) {
     GError* error = nullptr;
     gssize read = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, &error);
@@ -80,23 +86,6 @@ std::string readBody(WebKitURISchemeRequest* request) {
 }
 
 }  // namespace
-
-void parseCommandBody(const std::string& raw, nlohmann::json& args, std::string& body) {
-  if (raw.empty()) {
-    args = nlohmann::json::object();
-    body.clear();
-    return;
-  }
-  if (raw.size() < 4) throw std::invalid_argument("Malformed command body");
-  uint32_t length = 0;
-  for (int i = 3; i >= 0; --i) length = (length << 8) | static_cast<unsigned char>(raw[i]);
-  if (length > raw.size() - 4) throw std::invalid_argument("Malformed command body");
-  args = length == 0 ? nlohmann::json::object() : nlohmann::json::parse(raw.begin() + 4, raw.begin() + 4 + length, nullptr, false);
-  if (args.is_discarded()) throw std::invalid_argument("Command arguments are not valid JSON");
-  if (args.is_null()) args = nlohmann::json::object();
-  if (!args.is_object()) throw std::invalid_argument("Command arguments must be an object");
-  body = raw.substr(4 + length);
-}
 
 void CommandChannel::add(const std::string& name, CommandHandler handler, bool background) {
   commands_[name] = {std::move(handler), background};

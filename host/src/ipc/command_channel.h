@@ -52,7 +52,4 @@ class CommandChannel {
   std::map<std::string, Entry> commands_;
 };
 
-// Parses the request body framing; throws std::invalid_argument when malformed.
-void parseCommandBody(const std::string& raw, nlohmann::json& args, std::string& body);
-
 }  // namespace quenby

@@ -35,10 +35,13 @@ std::vector<std::string> password_problems(const std::string& password, Password
 }
 
 std::string safe_return_to(const std::string& value) {
-	static const std::regex script_scheme(R"(^/*\s*(javascript|data|vbscript):)", std::regex::icase);
 	if (value.empty() || value[0] != '/' || value.rfind("//", 0) == 0 || value.rfind("/\\", 0) == 0) return "/";
-	if (std::regex_search(value, script_scheme)) return "/";
 	if (std::any_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; })) return "/";
+	// Any number of slashes, then a script or data scheme, in any letter case.
+	auto rest = value.substr(value.find_first_not_of('/') == std::string::npos ? value.size() : value.find_first_not_of('/'));
+	std::transform(rest.begin(), rest.end(), rest.begin(), [](unsigned char c) { return std::tolower(c); });
+	for (const auto* scheme : {"javascript:", "data:", "vbscript:"})
+		if (rest.rfind(scheme, 0) == 0) return "/";
 	return value;
 }
 

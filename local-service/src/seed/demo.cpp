@@ -202,6 +202,7 @@ bool seed_demo_if_empty(store::Connection& db, Context& ctx) {
 		minimal_pdf("Riverside Apartments - Site plan"), kDemoProject, "ava", now);
 	store_file(db, ctx, "documents/DemoSitePhotoUploadId01-Site-photo.png", "Site-photo.png", "image/png", small_png(),
 		kDemoProject, "liam", now);
+	seed_portfolio(db, now_ms);
 	transaction.commit();
 	return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,7 @@ inline constexpr const char* kSecondProject = "kings-wharf";
 const std::vector<DemoAccount>& demo_accounts();
 // Seeds only when the store has no users yet; answers whether it seeded.
 bool seed_demo_if_empty(store::Connection& db, Context& ctx);
+// The host organisation's wider portfolio for the dashboards; part of the demo seed.
+void seed_portfolio(store::Connection& db, std::int64_t now_ms);
 
 }  // namespace quenby::seed

@@ -29,6 +29,7 @@ public:
 	Statement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
 	Statement& bind(int index, std::int64_t value);
 	Statement& bind(int index, int value) { return bind(index, static_cast<std::int64_t>(value)); }
+	Statement& bind(int index, long long value) { return bind(index, static_cast<std::int64_t>(value)); }
 	Statement& bind(int index, bool value) { return bind(index, static_cast<std::int64_t>(value ? 1 : 0)); }
 	Statement& bind(int index, double value);
 	Statement& bind(int index, std::nullptr_t);

@@ -8,3 +8,12 @@ if (!('ResizeObserver' in globalThis)) {
 	};
 }
 if (!document.elementFromPoint) document.elementFromPoint = () => null;
+if (!Range.prototype.getClientRects) {
+	Range.prototype.getClientRects = () => ({ length: 0, item: () => null, [Symbol.iterator]: [][Symbol.iterator] }) as unknown as DOMRectList;
+	Range.prototype.getBoundingClientRect = () => new DOMRect();
+}
+if (!('ClipboardEvent' in globalThis)) {
+	globalThis.ClipboardEvent = class extends Event {
+		clipboardData: DataTransfer | null = null;
+	} as unknown as typeof ClipboardEvent;
+}

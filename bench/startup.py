@@ -1,0 +1,124 @@
+"""Start to first paint and memory: the host against a bare WebKitGTK program, side by side.
+
+Usage (from the repository root, after `make build`):
+    dbus-run-session -- python3 bench/startup.py build [runs]
+
+Both programs run on one Xvfb whose frame buffer is a file (-fbdir); the first paint is the first
+moment any pixel of the screen leaves the black root window, seen from outside, so both are
+measured the same way. Memory is the PSS of the program and every process it started (the WebKit
+web and network processes), 3 seconds after the first paint.
+"""
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+build = Path(sys.argv[1] if len(sys.argv) > 1 else "build").resolve()
+runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+root = Path(__file__).resolve().parent.parent
+entry = (root / "web" / "build" / "index.html").as_uri()
+programs = {
+    "host": [str(build / "host" / "quenby")],
+    "bare": [str(build / "bench" / "bare-webview"), entry],
+}
+
+
+def start_xvfb(folder):
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x900x24", "-fbdir", str(folder), "-br", "-noreset", "-nolisten", "tcp"],
+                              pass_fds=[write], stderr=subprocess.DEVNULL)
+    os.close(write)
+    display = os.read(read, 16).decode().strip()
+    os.close(read)
+    return server, ":" + display
+
+
+def painted(frame_file):
+    data = frame_file.read_bytes()
+    header = int.from_bytes(data[0:4], "big")  # XWD header size; the colour map follows
+    colours = int.from_bytes(data[76:80], "big")
+    pixels = data[header + 12 * colours:]
+    return len(pixels.strip(b"\0")) > 0
+
+
+def tree(pid):
+    children = {}
+    for entry_dir in Path("/proc").iterdir():
+        if entry_dir.name.isdigit():
+            try:
+                parent = int((entry_dir / "stat").read_text().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            children.setdefault(parent, []).append(int(entry_dir.name))
+    found, stack = [], [pid]
+    while stack:
+        current = stack.pop()
+        found.append(current)
+        stack.extend(children.get(current, []))
+    return found
+
+
+def pss_kib(pids):
+    total = 0
+    for pid in pids:
+        try:
+            for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+                if line.startswith("Pss:"):
+                    total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+def measure(name, display, frame_file):
+    home = Path(tempfile.mkdtemp(prefix="quenby-bench-"))
+    env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=str(home / "c"), XDG_CACHE_HOME=str(home / "k"),
+               XDG_DATA_HOME=str(home / "d"), NO_AT_BRIDGE="1", GDK_DEBUG="no-portals")
+    started = time.perf_counter()
+    process = subprocess.Popen(programs[name], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    while not painted(frame_file):
+        if time.perf_counter() - started > 30:
+            raise RuntimeError(f"{name} never painted")
+        time.sleep(0.002)
+    first_paint = (time.perf_counter() - started) * 1000
+    time.sleep(3)
+    memory = pss_kib(tree(process.pid)) / 1024
+    process.terminate()
+    process.wait(timeout=10)
+    time.sleep(0.5)  # the web processes follow their parent
+    shutil.rmtree(home, ignore_errors=True)
+    return first_paint, memory
+
+
+def main():
+    folder = Path(tempfile.mkdtemp(prefix="quenby-fb-"))
+    server, display = start_xvfb(folder)
+    frame_file = folder / "Xvfb_screen0"
+    while not frame_file.exists():
+        time.sleep(0.05)
+    try:
+        results = {name: [] for name in programs}
+        for _ in range(runs):
+            for name in programs:  # alternate, so drift hits both alike
+                results[name].append(measure(name, display, frame_file))
+        for name, samples in results.items():
+            paints = [paint for paint, _ in samples]
+            memories = [memory for _, memory in samples]
+            print(f"{name}: first paint median {statistics.median(paints):.0f} ms (min {min(paints):.0f}, max {max(paints):.0f}); "
+                  f"PSS median {statistics.median(memories):.1f} MiB")
+        host_paint = statistics.median(p for p, _ in results["host"])
+        bare_paint = statistics.median(p for p, _ in results["bare"])
+        host_memory = statistics.median(m for _, m in results["host"])
+        bare_memory = statistics.median(m for _, m in results["bare"])
+        print(f"host/bare start: {host_paint / bare_paint:.2f}x; host - bare memory: {host_memory - bare_memory:+.1f} MiB")
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+main()

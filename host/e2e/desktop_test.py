@@ -1,0 +1,320 @@
+"""The desktop suite: drives the real app under Xvfb with WebKitWebDriver.
+
+Run through scripts/e2e-desktop.sh, which provides the X server and the session bus. Each run
+uses its own folders, its own copy of the executable (the updater replaces it) and a loopback
+server on a free port that stands in for the service.
+"""
+import http.server
+import json
+import os
+import re
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).parent))
+from webdriver import Driver, Session, WebDriverError  # noqa: E402
+
+HOST_DIR = Path(__file__).resolve().parent.parent
+BUILT_BINARY = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build/host/quenby").resolve()
+TEST_KEY = HOST_DIR / "tests" / "keys" / "test-update.key"
+
+
+class Service(http.server.BaseHTTPRequestHandler):
+    """The loopback stand-in for the service."""
+
+    manifest = {}
+    package = b""
+
+    def log_message(self, *args):
+        pass
+
+    def reply(self, status, body, content_type="application/json", headers=()):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_GET(self):
+        if self.path == "/login":
+            self.reply(200, b"{}", headers=[("Set-Cookie", "session=s3cret; Path=/; HttpOnly")])
+        elif self.path == "/echo":
+            self.reply(200, json.dumps({"cookie": self.headers.get("Cookie")}).encode())
+        elif self.path == "/redirect-out":
+            self.reply(302, b"", headers=[("Location", "https://evil.example/")])
+        elif self.path == "/api/desktop-updates/latest.json":
+            self.reply(200, json.dumps(Service.manifest).encode())
+        elif self.path == "/package":
+            self.reply(200, Service.package, "application/octet-stream")
+        else:
+            self.reply(404, b"{}")
+
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        self.reply(200, body, self.headers.get("Content-Type", "application/octet-stream"))
+
+
+# A fetch through the host's HTTP facility, speaking the protocol the front end's binding speaks.
+HOST_FETCH = """
+const [url, method, bodyText] = arguments;
+const bridge = window.__QUENBY__;
+(async () => {
+  const body = bodyText === null ? null : new TextEncoder().encode(bodyText).buffer;
+  const rid = await bridge.invoke('http.fetch', {method, url, headers: [['Content-Type', 'application/octet-stream']]}, body);
+  const head = await bridge.invoke('http.send', {rid});
+  const chunks = [];
+  for (;;) {
+    const chunk = new Uint8Array(await bridge.invoke('http.read_body', {rid: head.rid}));
+    chunks.push(chunk.subarray(0, chunk.length - 1));
+    if (chunk[chunk.length - 1] === 1) break;
+  }
+  const text = new TextDecoder().decode(new Uint8Array(chunks.flatMap((c) => [...c])));
+  return {status: head.status, url: head.url, text};
+})().then((value) => done({ok: true, value}), (error) => done({ok: false, error: String(error.message)}));
+"""
+
+
+def dbus(*args):
+    done = subprocess.run(["gdbus", "call", "--session", *args], capture_output=True, text=True, timeout=10)
+    assert done.returncode == 0, done.stderr
+    return done.stdout
+
+
+def dbus_introspect(service, path):
+    return subprocess.run(["gdbus", "introspect", "--session", "--dest", service, "--object-path", path, "-r", "-p"],
+                          capture_output=True, text=True, timeout=10, check=True).stdout
+
+
+class Tray:
+    """Clicks the tray menu's entries through the StatusNotifierItem's D-Bus menu."""
+
+    def entries(self):
+        deadline = time.time() + 20
+        while True:
+            items = dbus("--dest", "org.kde.StatusNotifierWatcher", "--object-path", "/StatusNotifierWatcher", "--method",
+                         "org.freedesktop.DBus.Properties.Get", "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems")
+            found = re.findall(r"'([^']+)'", items)
+            if found or time.time() > deadline:
+                break
+            time.sleep(0.2)
+        assert found, "no tray item registered"
+        service = found[0].split("/")[0]
+        # The item's menu, wherever the item exported itself.
+        menu = re.search(r"Menu = '([^']+)'", dbus_introspect(service, "/")).group(1)
+        layout = dbus("--dest", service, "--object-path", menu, "--method", "com.canonical.dbusmenu.GetLayout", "--", "0", "-1", "@as []")
+        labels = {label: int(ident) for ident, label in re.findall(r"\((\d+), \{[^}]*'label': <'([^']*)'>", layout)}
+        return service, menu, labels
+
+    def click(self, label):
+        service, menu, labels = self.entries()
+        dbus("--dest", service, "--object-path", menu, "--method", "com.canonical.dbusmenu.Event", str(labels[label]), "clicked", "<0>", "0")
+        return labels
+
+
+class DesktopSuite(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.root = Path(tempfile.mkdtemp(prefix="quenby-desktop-"))
+        for name in ("config", "cache", "data", "bin"):
+            (cls.root / name).mkdir()
+        os.environ.update({"XDG_CONFIG_HOME": str(cls.root / "config"), "XDG_CACHE_HOME": str(cls.root / "cache"),
+                           "XDG_DATA_HOME": str(cls.root / "data"), "NO_AT_BRIDGE": "1", "GTK_A11Y": "none"})
+        cls.install_url_handler()
+        cls.binary = cls.root / "bin" / "quenby"
+        shutil.copy2(BUILT_BINARY, cls.binary)
+        cls.helpers = [subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                       for program in ("status-notifier-watcher", "dunst")]
+        time.sleep(0.5)
+        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Service)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.origin = f"http://127.0.0.1:{cls.server.server_address[1]}"
+        cls.driver = Driver()
+        cls.session = cls.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.end()
+        cls.driver.stop()
+        cls.server.shutdown()
+        for helper in cls.helpers:
+            helper.terminate()
+            helper.wait(timeout=10)
+        shutil.rmtree(cls.root, ignore_errors=True)
+
+    @classmethod
+    def start(cls, *extra):
+        session = Session(cls.driver, cls.binary, ["--automation", f"--service-url={cls.origin}", *extra])
+        session.wait_for("document.readyState === 'complete' && !!window.__QUENBY__")
+        # The front end may move to another route once it starts; a navigation would cut calls short.
+        seen, since, deadline = session.url(), time.time(), time.time() + 15
+        while time.time() - since < 1.5 and time.time() < deadline:
+            time.sleep(0.3)
+            now = session.url()
+            if now != seen:
+                seen, since = now, time.time()
+        return session
+
+    @classmethod
+    def install_url_handler(cls):
+        """A stand-in browser: the opener's https URLs are written to a file."""
+        opened = cls.root / "opened.txt"
+        handler = cls.root / "bin" / "browser.sh"
+        handler.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{opened}'\n")
+        handler.chmod(0o755)
+        applications = cls.root / "data" / "applications"
+        applications.mkdir(parents=True)
+        (applications / "test-browser.desktop").write_text(
+            f"[Desktop Entry]\nType=Application\nName=Test browser\nExec={handler} %u\nMimeType=x-scheme-handler/https;\n")
+        (cls.root / "config" / "mimeapps.list").write_text("[Default Applications]\nx-scheme-handler/https=test-browser.desktop\n")
+        cls.opened = opened
+
+    def invoke(self, command, args=None):
+        return self.session.invoke(command, args)
+
+    def host_fetch(self, url, method="GET", body=None):
+        return self.session.run(HOST_FETCH, url, method, body)
+
+    def processes(self):
+        return [line for line in subprocess.run(["pgrep", "-f", str(self.binary)], capture_output=True, text=True).stdout.split() if line]
+
+    def test_01_page_loads_from_the_asset_table_under_its_policy(self):
+        self.assertTrue(self.session.url().startswith("quenby-app://localhost/"))
+        self.assertEqual(self.session.run("done(document.querySelector('meta[name=theme-color]').content)"), "#646cff")
+        self.assertEqual(self.session.run("done(window.__QUENBY__.label)"), "main")
+        # The entry document's inline boot script ran (its hash is recorded) ...
+        self.assertTrue(self.session.run("done(Object.keys(window).some((key) => key.startsWith('__sveltekit_')))"))
+        # ... but a script injected inline afterwards does not.
+        ran = self.session.run("const s = document.createElement('script'); s.textContent = 'window.__injected = 1';"
+                               "document.body.append(s); setTimeout(() => done(window.__injected === 1), 100);")
+        self.assertFalse(ran)
+        # Client-side routes load the entry document.
+        status = self.session.run("fetch('/settings/account/profile').then((r) => r.text()).then((t) => done(t.includes('__sveltekit_')))")
+        self.assertTrue(status)
+
+    def test_02_requests_reach_the_service_with_the_jar_cookie(self):
+        login = self.host_fetch(self.origin + "/login")
+        self.assertTrue(login["ok"], login)
+        echo = self.host_fetch(self.origin + "/echo")
+        self.assertEqual(json.loads(echo["value"]["text"])["cookie"], "session=s3cret")
+        jar = self.root / "cache" / "com.quenby.app" / ".cookies"
+        self.assertIn("s3cret", jar.read_text())
+        self.assertEqual(stat.S_IMODE(jar.stat().st_mode), 0o600)
+        payload = "ünïcode body " * 5000
+        posted = self.host_fetch(self.origin + "/echo", "POST", payload)
+        self.assertEqual(posted["value"]["text"], payload)
+
+    def test_03_requests_outside_the_scope_are_refused(self):
+        for url in ("https://evil.example/", "http://127.0.0.1:1/", "https://service@evil.example/", "file:///etc/passwd"):
+            answer = self.host_fetch(url)
+            self.assertFalse(answer["ok"], url)
+        redirected = self.host_fetch(self.origin + "/redirect-out")
+        self.assertFalse(redirected["ok"])
+        self.assertIn("not allowed", redirected["error"])
+        self.assertFalse(self.invoke("no.such_command")["ok"])
+        self.assertIn("Missing argument", self.invoke("http.fetch", {"method": "GET"})["error"])
+
+    def test_04_notifications_reach_the_notification_server(self):
+        self.assertEqual(self.invoke("notification.is_permission_granted"), {"ok": True, "value": True})
+        self.assertEqual(self.invoke("notification.request_permission")["value"], "granted")
+        self.assertTrue(self.invoke("notification.notify", {"title": "Quenby", "body": "Claim submitted"})["ok"])
+
+    def test_05_the_opener_opens_allowed_urls_and_blank_target_links(self):
+        self.assertFalse(self.invoke("opener.open", {"path": "file:///etc/passwd"})["ok"])
+        self.assertTrue(self.invoke("opener.open", {"path": "https://example.com/docs"})["ok"])
+        self.session.run("const a = document.createElement('a'); a.href = 'https://example.com/blank'; a.target = '_blank';"
+                         "a.textContent = 'x'; document.body.append(a); a.click(); done(true);")
+        deadline = time.time() + 10
+        while time.time() < deadline and "blank" not in (self.opened.read_text() if self.opened.exists() else ""):
+            time.sleep(0.2)
+        self.assertEqual(self.opened.read_text().split(), ["https://example.com/docs", "https://example.com/blank"])
+        self.assertTrue(self.session.url().startswith("quenby-app://localhost/"))
+
+    def test_06_a_second_launch_hands_its_deep_link_to_the_running_app(self):
+        self.session.run("window.__links = []; window.__QUENBY__.listen('deep-link-received', (url) => window.__links.push(url)); done(true);")
+        link = "quenby://oauth-callback?token=one-time&returnTo=%2Fdashboard"
+        second = subprocess.run([str(self.binary), "quenby:/not-a-link", link], capture_output=True, text=True, timeout=30)
+        self.assertEqual(second.returncode, 0)
+        self.assertNotIn("one-time", second.stderr)
+        links = self.session.wait_for("window.__links.length > 0 && window.__links")
+        self.assertEqual(links, [link])
+        self.assertEqual(len(self.processes()), 1)
+
+    def test_07_tray_menu_hides_and_shows_the_window(self):
+        tray = Tray()
+        self.assertEqual(list(tray.entries()[2]), ["Show Quenby", "Hide", "Quit"])
+        tray.click("Hide")
+        self.session.wait_for("true")
+        deadline = time.time() + 10
+        while self.invoke("window.is_visible")["value"] and time.time() < deadline:
+            time.sleep(0.2)
+        self.assertFalse(self.invoke("window.is_visible")["value"])
+        tray.click("Show Quenby")
+        deadline = time.time() + 10
+        while not self.invoke("window.is_visible")["value"] and time.time() < deadline:
+            time.sleep(0.2)
+        self.assertTrue(self.invoke("window.is_visible")["value"])
+
+    def test_08_only_a_verified_update_is_installed(self):
+        original = self.binary.read_bytes()
+        package = original + b"\0quenby update 9.9.9\0"
+        package_file = self.root / "package"
+        package_file.write_bytes(package)
+        subprocess.run(["minisign", "-S", "-s", str(TEST_KEY), "-m", str(package_file), "-t", "quenby 9.9.9"],
+                       check=True, capture_output=True, input=b"\n", timeout=30)
+        signature = Path(str(package_file) + ".minisig").read_text()
+        import base64
+        Service.manifest = {"version": "9.9.9", "notes": "Faster", "pub_date": "2026-12-01T00:00:00Z",
+                            "platforms": {"linux-x86_64": {"url": self.origin + "/package",
+                                                           "signature": base64.b64encode(signature.encode()).decode()}}}
+        check = self.invoke("updater.check")
+        self.assertEqual(check["value"]["version"], "9.9.9")
+        self.assertEqual(check["value"]["currentVersion"], "0.2.2")
+
+        Service.package = package[:-3] + b"X" + package[-2:]  # one byte changed
+        tampered = self.invoke("updater.download_and_install")
+        self.assertFalse(tampered["ok"])
+        self.assertIn("signature", tampered["error"])
+        self.assertEqual(self.binary.read_bytes(), original)
+
+        Service.package = package
+        self.session.run("window.__progress = []; window.__QUENBY__.listen('updater-download-progress', (p) => window.__progress.push(p.event)); done(true);")
+        installed = self.invoke("updater.download_and_install")
+        self.assertTrue(installed["ok"], installed)
+        self.assertEqual(self.binary.read_bytes(), package)
+        self.assertTrue(os.access(self.binary, os.X_OK))
+        progress = self.session.wait_for("window.__progress.includes('Finished') && window.__progress")
+        self.assertEqual(progress[0], "Started")
+
+        Service.manifest = dict(Service.manifest, version="0.2.2")
+        self.assertEqual(self.invoke("updater.check"), {"ok": True, "value": None})
+
+    def test_09_quit_from_the_tray_then_size_and_cold_link_survive_a_restart(self):
+        self.session.set_rect(1000, 700)
+        time.sleep(0.5)
+        Tray().click("Quit")
+        deadline = time.time() + 15
+        while self.processes() and time.time() < deadline:
+            time.sleep(0.2)
+        self.assertEqual(self.processes(), [])
+        self.session.end()
+        state = json.loads((self.root / "config" / "com.quenby.app" / ".window-state.json").read_text())
+        self.assertEqual((state["main"]["width"], state["main"]["height"]), (1000, 700))
+
+        link = "quenby://projects/42"
+        type(self).session = self.start(link)
+        size = self.invoke("window.inner_size")["value"]
+        self.assertEqual((size["width"], size["height"]), (1000, 700))
+        self.assertEqual(self.invoke("deep_link.get_current")["value"], [link])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,14 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace quenby {
+
+// A command's request body: a little-endian u32 length, that many bytes of JSON arguments (an
+// object), then the raw body bytes. An empty body means no arguments. Throws
+// std::invalid_argument when malformed.
+// `raw` is consumed: the body bytes are moved out of it rather than copied.
+void parseCommandBody(std::string&& raw, nlohmann::json& args, std::string& body);
+
+}  // namespace quenby

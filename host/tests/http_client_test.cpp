@@ -1,0 +1,169 @@
+#include "http/http_client.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+#include "http/cookie_jar.h"
+
+namespace quenby {
+namespace {
+
+// A loopback server on a free port standing in for the service.
+class HttpClientTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    server_.Get("/login", [](const httplib::Request&, httplib::Response& response) {
+      response.set_header("Set-Cookie", "session=s3cret; Path=/; HttpOnly");
+      response.set_content("{}", "application/json");
+    });
+    server_.Get("/echo-cookie", [](const httplib::Request& request, httplib::Response& response) {
+      response.set_content(request.get_header_value("Cookie"), "text/plain");
+    });
+    server_.Post("/echo", [](const httplib::Request& request, httplib::Response& response) {
+      response.set_content(request.body, "application/octet-stream");
+    });
+    server_.Get("/big", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(std::string(kBig, 'b'), "application/octet-stream");
+    });
+    server_.Get("/hop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/echo-cookie"); });
+    server_.Get("/away", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("https://evil.example/"); });
+    server_.Get("/no-content", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    origin_ = "http://127.0.0.1:" + std::to_string(port_);
+    folder_ = std::filesystem::temp_directory_path() / ("quenby-http-" + std::to_string(::getpid()) + "-" +
+                                                        testing::UnitTest::GetInstance()->current_test_info()->name());
+    jar_ = std::make_shared<CookieJar>(folder_ / ".cookies");
+    client_ = std::make_unique<HttpClient>(UrlScope(origin_, "quenby.com"), jar_, false);
+  }
+  void TearDown() override {
+    client_.reset();
+    server_.stop();
+    thread_.join();
+    std::filesystem::remove_all(folder_);
+  }
+
+  // The whole body, read the way the page reads it: chunks until the end flag.
+  std::string readAll(uint32_t bodyId, size_t* reads = nullptr) {
+    std::string out;
+    for (size_t count = 1;; ++count) {
+      std::string chunk = client_->readBody(bodyId);
+      EXPECT_FALSE(chunk.empty());
+      bool done = chunk.back() == 1;
+      out.append(chunk, 0, chunk.size() - 1);
+      if (done) {
+        if (reads) *reads = count;
+        return out;
+      }
+    }
+  }
+
+  FetchRequest get(const std::string& path) {
+    FetchRequest request;
+    request.url = origin_ + path;
+    return request;
+  }
+
+  static constexpr size_t kBig = 40 * 1024 * 1024;
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::string origin_;
+  std::filesystem::path folder_;
+  std::shared_ptr<CookieJar> jar_;
+  std::unique_ptr<HttpClient> client_;
+};
+
+TEST_F(HttpClientTest, CarriesTheJarCookieAndSavesTheJar) {
+  auto [login, loginBody] = client_->send(client_->fetch(get("/login")));
+  EXPECT_EQ(login.status, 200);
+  readAll(loginBody);
+  auto [echo, echoBody] = client_->send(client_->fetch(get("/echo-cookie")));
+  EXPECT_EQ(readAll(echoBody), "session=s3cret");
+  EXPECT_TRUE(std::filesystem::exists(folder_ / ".cookies"));
+
+  client_->forgetSessionCookies();
+  auto [after, afterBody] = client_->send(client_->fetch(get("/echo-cookie")));
+  EXPECT_EQ(readAll(afterBody), "");
+}
+
+TEST_F(HttpClientTest, StreamsLargeBodiesInBoundedChunksAndSendsRawBytes) {
+  auto [head, bodyId] = client_->send(client_->fetch(get("/big")));
+  EXPECT_EQ(head.status, 200);
+  size_t reads = 0;
+  EXPECT_EQ(readAll(bodyId, &reads).size(), kBig);
+  EXPECT_GT(reads, 1u) << "a body larger than the buffer bound arrives in several chunks";
+
+  FetchRequest post = get("/echo");
+  post.method = "post";
+  post.body = std::string("\0\x01\x02\xff binary", 11);
+  post.headers = {{"Content-Type", "application/octet-stream"}};
+  auto [echo, echoBody] = client_->send(client_->fetch(post));
+  EXPECT_EQ(readAll(echoBody), post.body);
+}
+
+TEST_F(HttpClientTest, FollowsRedirectsInsideTheScopeOnly) {
+  auto [head, bodyId] = client_->send(client_->fetch(get("/hop")));
+  EXPECT_EQ(head.status, 200);
+  EXPECT_EQ(head.url, origin_ + "/echo-cookie");
+  readAll(bodyId);
+
+  try {
+    client_->send(client_->fetch(get("/away")));
+    FAIL() << "followed a redirect out of scope";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("not allowed"), std::string::npos) << error.what();
+  }
+
+  FetchRequest manual = get("/away");
+  manual.maxRedirections = 0;
+  auto [redirect, redirectBody] = client_->send(client_->fetch(manual));
+  EXPECT_EQ(redirect.status, 302);
+  readAll(redirectBody);
+}
+
+TEST_F(HttpClientTest, RefusesBadRequestsBeforeSendingAnything) {
+  FetchRequest outside;
+  outside.url = "https://evil.example/";
+  EXPECT_THROW(client_->fetch(outside), std::invalid_argument);
+  FetchRequest injected = get("/echo-cookie");
+  injected.headers = {{"X-Test", "a\r\nSet-Cookie: x=y"}};
+  EXPECT_THROW(client_->fetch(injected), std::invalid_argument);
+  FetchRequest badMethod = get("/echo-cookie");
+  badMethod.method = "GET /x";
+  EXPECT_THROW(client_->fetch(badMethod), std::invalid_argument);
+  FetchRequest danger = get("/echo-cookie");
+  danger.acceptInvalidCerts = true;
+  EXPECT_THROW(client_->fetch(danger), std::invalid_argument);
+}
+
+TEST_F(HttpClientTest, CancellingEndsTransfersAndForgetsTheirIds) {
+  auto [head, bodyId] = client_->send(client_->fetch(get("/big")));
+  client_->readBody(bodyId);
+  client_->cancelBody(bodyId);
+  EXPECT_THROW(client_->readBody(bodyId), std::runtime_error);
+
+  uint32_t requestId = client_->fetch(get("/big"));
+  client_->cancel(requestId);
+  EXPECT_THROW(client_->send(requestId), std::runtime_error);
+
+  auto [empty, emptyBody] = client_->send(client_->fetch(get("/no-content")));
+  EXPECT_EQ(empty.status, 204);
+  EXPECT_EQ(client_->readBody(emptyBody), std::string(1, '\1'));
+}
+
+TEST_F(HttpClientTest, AnUnreachableServiceFailsTheSendWithAMessage) {
+  server_.stop();
+  try {
+    client_->send(client_->fetch(get("/login")));
+    FAIL() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_FALSE(std::string(error.what()).empty());
+  }
+}
+
+}  // namespace
+}  // namespace quenby

@@ -1,0 +1,2 @@
+export { default as PageHeader } from './PageHeader.svelte';
+export type { BreadcrumbItem } from './crumbs';

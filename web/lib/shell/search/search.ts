@@ -1,0 +1,98 @@
+import { request } from '$lib/platform/request';
+import type { RouteIds } from '../context';
+
+export type SearchCategory = 'directory' | 'mail' | 'documents' | 'contracts' | 'procurement' | 'settings' | 'tools' | 'admin';
+
+export interface SearchResult {
+	id: string;
+	title: string;
+	subtitle?: string;
+	/** Relative to the context, like navigation items. */
+	url: string;
+	category: SearchCategory;
+}
+
+export type SearchAnswer = Partial<Record<string, SearchResult[]>>;
+
+export const SEARCH_DELAY_MS = 300;
+export const MIN_QUERY_LENGTH = 2;
+
+export const CATEGORY_HEADINGS: Record<SearchCategory, string> = {
+	directory: 'Directory',
+	mail: 'Mail',
+	documents: 'Documents',
+	contracts: 'Contracts',
+	procurement: 'Procurement',
+	settings: 'Settings',
+	tools: 'Tools',
+	admin: 'Administration'
+};
+
+export interface ResultGroup {
+	category: SearchCategory;
+	heading: string;
+	results: SearchResult[];
+}
+
+/** One group per category with results, in the order the service answered. */
+export function resultGroups(answer: SearchAnswer): ResultGroup[] {
+	return Object.entries(answer)
+		.filter((entry): entry is [SearchCategory, SearchResult[]] => entry[0] in CATEGORY_HEADINGS && (entry[1]?.length ?? 0) > 0)
+		.map(([category, results]) => ({ category, heading: CATEGORY_HEADINGS[category], results }));
+}
+
+export function searchAddress(query: string, ids: RouteIds): string {
+	const params = new URLSearchParams({ q: query, organisationId: ids.organisationId ?? '' });
+	if (ids.projectId) params.set('projectId', ids.projectId);
+	return `/api/search?${params}`;
+}
+
+export async function fetchSearch(query: string, ids: RouteIds): Promise<SearchAnswer | null> {
+	const response = await request(searchAddress(query, ids), { headers: { Accept: 'application/json' } });
+	if (!response.ok) return null;
+	const answer = (await response.json()) as { results?: SearchAnswer };
+	return answer.results ?? {};
+}
+
+export type SearchView = { searching: boolean; answer: SearchAnswer | null };
+
+/**
+ * Runs a search 300 ms after the last keystroke; short queries clear the results without a
+ * request, and an answer that arrives after a newer query is dropped.
+ */
+export class SearchRunner {
+	private timer: ReturnType<typeof setTimeout> | undefined;
+	private sequence = 0;
+
+	constructor(
+		private readonly search: (query: string) => Promise<SearchAnswer | null>,
+		private readonly show: (view: SearchView) => void
+	) {}
+
+	input(query: string): void {
+		clearTimeout(this.timer);
+		const sequence = ++this.sequence;
+		const trimmed = query.trim();
+		if (trimmed.length < MIN_QUERY_LENGTH) {
+			this.show({ searching: false, answer: null });
+			return;
+		}
+		this.timer = setTimeout(() => void this.run(trimmed, sequence), SEARCH_DELAY_MS);
+	}
+
+	stop(): void {
+		clearTimeout(this.timer);
+		this.sequence++;
+	}
+
+	private async run(query: string, sequence: number): Promise<void> {
+		this.show({ searching: true, answer: null });
+		let answer: SearchAnswer | null = null;
+		try {
+			answer = await this.search(query);
+		} catch {
+			// A failed search shows nothing; the user can type on.
+		}
+		if (sequence === this.sequence) this.show({ searching: false, answer });
+	}
+}

@@ -1,0 +1,78 @@
+import type { OrganisationSummary, ProjectSummary } from '$lib/api/records';
+import { request } from '$lib/platform/request';
+import { groupProjects, replaceLogos, type ProjectsState, type StoreOrganisation } from './project-groups';
+
+interface HeaderData {
+	organisations: OrganisationSummary[];
+	projects: ProjectSummary[];
+}
+
+async function fetchHeaderData(): Promise<HeaderData | null> {
+	const response = await request('/api/projects/info/header-data', { headers: { Accept: 'application/json' } });
+	if (!response.ok) return null;
+	const answer = (await response.json()) as Partial<HeaderData>;
+	return { organisations: answer.organisations ?? [], projects: answer.projects ?? [] };
+}
+
+/** The projects and organisations the sidebar shows; screens that rename or re-picture update it. */
+class ProjectsStore {
+	projects = $state<ProjectSummary[]>([]);
+	organisations = $state<StoreOrganisation[]>([]);
+	private headerOrganisations: OrganisationSummary[] = [];
+
+	private get state(): ProjectsState {
+		return { projects: this.projects, organisations: this.organisations };
+	}
+
+	private apply(next: ProjectsState): void {
+		this.projects = next.projects;
+		this.organisations = next.organisations;
+	}
+
+	/** Rebuilds from a project list; header organisations supply the organisation logos. */
+	fill(projects: readonly ProjectSummary[], headerOrganisations: readonly OrganisationSummary[] = this.headerOrganisations): void {
+		this.headerOrganisations = [...headerOrganisations];
+		this.apply(groupProjects(projects, headerOrganisations, this.state));
+	}
+
+	updateProject(projectId: string, fields: Partial<ProjectSummary>): void {
+		const update = (project: ProjectSummary) => (project.projectId === projectId ? { ...project, ...fields } : project);
+		this.apply({
+			projects: this.projects.map(update),
+			organisations: this.organisations.map((organisation) => ({ ...organisation, projects: organisation.projects.map(update) }))
+		});
+	}
+
+	updateOrganisation(id: string, fields: Partial<Omit<StoreOrganisation, 'id' | 'projects'>>): void {
+		this.organisations = this.organisations.map((organisation) =>
+			organisation.id === id ? { ...organisation, ...fields } : organisation
+		);
+		if (fields.name !== undefined) {
+			const name = fields.name;
+			this.projects = this.projects.map((project) =>
+				project.organisationId === id ? { ...project, organisationName: name } : project
+			);
+		}
+	}
+
+	async refreshProjects(): Promise<void> {
+		const data = await fetchHeaderData();
+		if (!data) {
+			console.error('[projectsStore] Failed to refresh projects data');
+			throw new Error('Failed to refresh projects data');
+		}
+		this.fill(data.projects, data.organisations);
+	}
+
+	async refreshLogos(): Promise<void> {
+		const data = await fetchHeaderData();
+		if (!data) {
+			console.error('[projectsStore] Failed to refresh logos data');
+			return;
+		}
+		this.apply(replaceLogos(this.state, data.projects, data.organisations));
+	}
+}
+
+export const projectsStore = new ProjectsStore();
+export type { StoreOrganisation };
