@@ -27,4 +27,4 @@ for _ in $(seq 100); do
 	sleep 0.1
 done
 
-cd web && npx playwright test
+cd web && npx playwright test "$@"

@@ -1,9 +1,11 @@
 import { readFile } from 'node:fs/promises';
 import { expect, test, type Page } from '@playwright/test';
+import { signIn } from './fixtures';
 
 const REGISTER = '/dev/documents/register';
 
 async function openRegister(page: Page, query = '') {
+	await signIn(page, 'host');
 	await page.goto(`${REGISTER}${query}`);
 	// The first load on a busy machine can take a while.
 	await expect(page.getByRole('table')).toBeVisible({ timeout: 30_000 });

@@ -76,7 +76,8 @@ test.describe('file transfers against the local service', () => {
 		await openTransfers(page);
 		const parts: string[] = [];
 		page.on('request', (request) => {
-			if (request.method() === 'PUT' && request.url().includes('/api/files/multipart/')) parts.push(new URL(request.url()).pathname);
+			// Parts go to the addresses the service handed out, not to the session's own operations.
+			if (request.method() === 'PUT') parts.push(new URL(request.url()).pathname);
 		});
 		await page.getByLabel('Choose files').setInputFiles(big);
 		const progress = page.getByRole('progressbar', { name: 'Upload progress Tower model.ifc' });
