@@ -1,4 +1,4 @@
-import { expect, test } from '@playwright/test';
+import { expect, test } from './fixtures';
 
 test('the built app loads and runs on the web', async ({ page }) => {
 	const errors: string[] = [];
@@ -9,8 +9,8 @@ test('the built app loads and runs on the web', async ({ page }) => {
 	expect(errors).toEqual([]);
 });
 
-test('an unknown route shows the not-found page', async ({ page }) => {
-	await page.goto('/no/such/page');
+test('an unknown route shows the not-found page to a signed-in user', async ({ openAs, page }) => {
+	await openAs('host', '/no/such/page');
 	await expect(page.getByRole('heading', { name: 'Page Not Found' })).toBeVisible();
 	await expect(page.getByText('404', { exact: true })).toBeVisible();
 	await expect(page.getByRole('link', { name: 'Go back home' })).toHaveAttribute('href', '/');
