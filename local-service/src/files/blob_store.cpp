@@ -24,8 +24,8 @@ BlobStore::BlobStore(std::filesystem::path root) : root_(std::move(root)) {
 	std::filesystem::create_directories(root_ / "tmp");
 }
 
-BlobStore::Writer::Writer(std::filesystem::path temporary, std::filesystem::path folder)
-	: temporary_(std::move(temporary)), folder_(std::move(folder)), out_(temporary_, std::ios::binary) {
+BlobStore::Writer::Writer(std::filesystem::path temporary)
+	: temporary_(std::move(temporary)), out_(temporary_, std::ios::binary) {
 	if (!out_) throw std::runtime_error("cannot write " + temporary_.string());
 }
 
@@ -52,7 +52,7 @@ void BlobStore::Writer::commit_to(const std::filesystem::path& target) {
 	committed_ = true;
 }
 
-BlobStore::Writer BlobStore::writer() { return Writer(temporary_file(), root_ / "blobs"); }
+BlobStore::Writer BlobStore::writer() { return Writer(temporary_file()); }
 
 std::filesystem::path BlobStore::temporary_file() { return root_ / "tmp" / crypto::random_id(); }
 

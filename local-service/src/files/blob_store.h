@@ -18,19 +18,17 @@ public:
 	// Streams bytes into a new blob; the blob exists only once committed.
 	class Writer {
 	public:
-		Writer(std::filesystem::path temporary, std::filesystem::path folder);
+		explicit Writer(std::filesystem::path temporary);
 		~Writer();
 		Writer(Writer&&) = default;
 		bool write(const char* data, std::size_t size);
 		std::uint64_t size() const { return size_; }
 		std::string content_hash() { return hash_.hex(); }
-		const std::filesystem::path& temporary_path() const { return temporary_; }
-		// Moves the bytes to `target` (a path this store made) and answers it.
+		// Moves the bytes to `target`, a path this store made.
 		void commit_to(const std::filesystem::path& target);
 
 	private:
 		std::filesystem::path temporary_;
-		std::filesystem::path folder_;
 		std::ofstream out_;
 		std::uint64_t size_ = 0;
 		crypto::ContentHash hash_;
