@@ -32,6 +32,7 @@ suite e2e-web scripts/e2e-web.sh "$build_dir"
 if [ -x "$build_dir/host/quenby" ]; then
 	suite desktop scripts/e2e-desktop.sh "$build_dir"
 fi
+suite e2e-kit scripts/e2e-kit.sh
 
 echo
 echo "=== summary"
