@@ -4,6 +4,7 @@ Run through scripts/e2e-desktop.sh, which provides the X server and the session 
 uses its own folders, its own copy of the executable (the updater replaces it) and a loopback
 server on a free port that stands in for the service.
 """
+import http.client
 import http.server
 import json
 import os
@@ -16,10 +17,13 @@ import tempfile
 import threading
 import time
 import unittest
+import urllib.error
+import urllib.parse
+import urllib.request
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from webdriver import Driver, Session, WebDriverError  # noqa: E402
+from webdriver import Driver, Session, WebDriverError, free_port  # noqa: E402
 
 HOST_DIR = Path(__file__).resolve().parent.parent
 BUILT_BINARY = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build/host/quenby").resolve()
@@ -314,6 +318,121 @@ class DesktopSuite(unittest.TestCase):
         size = self.invoke("window.inner_size")["value"]
         self.assertEqual((size["width"], size["height"]), (1000, 700))
         self.assertEqual(self.invoke("deep_link.get_current")["value"], [link])
+
+
+class SignInRoundTrip(unittest.TestCase):
+    """Provider sign-in as the operating system runs it, against the real local service."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.root = Path(tempfile.mkdtemp(prefix="quenby-sign-in-"))
+        for name in ("config", "cache", "data", "bin", "service"):
+            (cls.root / name).mkdir()
+        os.environ.update({"XDG_CONFIG_HOME": str(cls.root / "config"), "XDG_CACHE_HOME": str(cls.root / "cache"),
+                           "XDG_DATA_HOME": str(cls.root / "data")})
+        cls.opened = cls.root / "opened.txt"
+        handler = cls.root / "bin" / "browser.sh"
+        handler.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{cls.opened}'\n")
+        handler.chmod(0o755)
+        applications = cls.root / "data" / "applications"
+        applications.mkdir(parents=True)
+        (applications / "test-browser.desktop").write_text(
+            f"[Desktop Entry]\nType=Application\nName=Test browser\nExec={handler} %u\n"
+            "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
+        (cls.root / "config" / "mimeapps.list").write_text(
+            "[Default Applications]\nx-scheme-handler/http=test-browser.desktop\nx-scheme-handler/https=test-browser.desktop\n")
+
+        port = free_port()
+        cls.origin = f"http://127.0.0.1:{port}"
+        service_binary = BUILT_BINARY.parent.parent / "local-service" / "quenby-local-service"
+        cls.service = subprocess.Popen([str(service_binary), "--port", str(port), "--data", str(cls.root / "service")],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            try:
+                urllib.request.urlopen(cls.origin + "/api/layout", timeout=2)
+                break
+            except urllib.error.HTTPError:
+                break
+            except (urllib.error.URLError, ConnectionError):
+                time.sleep(0.2)
+        cls.binary = cls.root / "bin" / "quenby"
+        shutil.copy2(BUILT_BINARY, cls.binary)
+        cls.driver = Driver()
+        cls.session = Session(cls.driver, cls.binary, ["--automation", f"--service-url={cls.origin}"])
+        cls.session.wait_for("document.readyState === 'complete' && !!window.__QUENBY__")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.end()
+        cls.driver.stop()
+        cls.service.terminate()
+        cls.service.wait(timeout=10)
+        shutil.rmtree(cls.root, ignore_errors=True)
+
+    def processes(self):
+        return [line for line in subprocess.run(["pgrep", "-f", str(self.binary)], capture_output=True, text=True).stdout.split() if line]
+
+    def layout_status(self):
+        return self.session.run(
+            "window.__QUENBY__.invoke('http.fetch', {method: 'GET', url: arguments[0] + '/api/layout', headers: []}, null)"
+            ".then((rid) => window.__QUENBY__.invoke('http.send', {rid})).then((head) => done(head.status), (e) => done(String(e)));",
+            self.origin)
+
+    def provider_callback(self, provider_url, email):
+        """Completes the service's provider page the way a browser would; returns the callback query."""
+        address = urllib.parse.urlsplit(provider_url)
+        query = dict(urllib.parse.parse_qsl(address.query))
+        self.assertEqual(urllib.request.urlopen(provider_url, timeout=10).status, 200)
+        form = urllib.parse.urlencode({**query, "email": email, "name": "Round Trip"}).encode()
+        connection = http.client.HTTPConnection(address.hostname, address.port, timeout=10)
+        connection.request("POST", address.path, body=form, headers={"Content-Type": "application/x-www-form-urlencoded"})
+        answer = connection.getresponse()
+        self.assertEqual(answer.status, 302)
+        callback = urllib.parse.urlsplit(answer.getheader("Location"))
+        connection.close()
+        self.assertEqual(callback.path, "/auth/native-callback")
+        return dict(urllib.parse.parse_qsl(callback.query))
+
+    @staticmethod
+    def app_link(callback):
+        """The link the native-callback page opens (every value URL-encoded)."""
+        link = "quenby://oauth-callback?token=" + urllib.parse.quote(callback["token"], safe="")
+        link += "&returnTo=" + urllib.parse.quote(callback.get("returnTo", "/"), safe="")
+        if "state" in callback:
+            link += "&state=" + urllib.parse.quote(callback["state"], safe="")
+        return link
+
+    def test_1_provider_sign_in_ends_signed_in_on_the_dashboard(self):
+        self.session.run("location.assign('/auth'); done(true);")
+        self.session.wait_for("[...document.querySelectorAll('button')].some((b) => b.textContent.includes('Continue with Google'))", 60)
+        self.session.run("[...document.querySelectorAll('button')].find((b) => b.textContent.includes('Continue with Google')).click(); done(true);")
+        deadline = time.time() + 20
+        while not (self.opened.exists() and self.opened.read_text().strip()) and time.time() < deadline:
+            time.sleep(0.2)
+        provider_url = self.opened.read_text().split()[-1]
+        self.assertTrue(provider_url.startswith(self.origin + "/auth/google?"), provider_url)
+        self.assertIn("platform=desktop", provider_url)
+
+        link = self.app_link(self.provider_callback(provider_url, "round.trip@example.test"))
+        second = subprocess.run([str(self.binary), link], capture_output=True, text=True, timeout=30)
+        self.assertEqual(second.returncode, 0)
+        self.session.wait_for("location.pathname === '/dashboard'", 60)
+        self.assertEqual(self.layout_status(), 200)
+        self.assertEqual(len(self.processes()), 1)
+
+    def test_2_an_unsolicited_callback_leaves_the_user_signed_out(self):
+        self.session.run("window.__QUENBY__.invoke('http.forget_session_cookies').then(() => done(true));")
+        self.session.run("location.assign('/auth'); done(true);")
+        self.session.wait_for("location.pathname === '/auth'", 30)
+        self.assertEqual(self.layout_status(), 401)
+        # A valid token, but for a sign-in this app never started.
+        forged = f"{self.origin}/auth/google?returnTo=%2Fdashboard&native=1&platform=desktop"
+        link = self.app_link(self.provider_callback(forged, "someone.else@example.test"))
+        subprocess.run([str(self.binary), link], capture_output=True, text=True, timeout=30)
+        time.sleep(3)
+        self.assertEqual(self.session.run("done(location.pathname);"), "/auth")
+        self.assertEqual(self.layout_status(), 401)
 
 
 if __name__ == "__main__":

@@ -68,7 +68,7 @@ test.describe('sign up', () => {
 test.describe('log in', () => {
 	test.use({ timezoneId: 'Europe/Berlin' });
 
-	test('lands on the dashboard and keeps the time zone chosen in Preferences', async ({ page }) => {
+	test('lands on the next page and keeps the time zone chosen in Preferences', async ({ page }) => {
 		const email = freshEmail('login');
 		await signUpThroughTheForm(page, email, 'Welcome1!');
 		const [, code] = await mailTo(page.request, email, /code is (\d{6})/);

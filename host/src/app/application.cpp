@@ -264,6 +264,7 @@ GtkHostWindow& Application::openWindow(const WindowOptions& options) {
   WebViewSetup setup;
   setup.context = context_;
   setup.appOrigin = config_.appOrigin;
+  setup.serviceUrl = serviceUrl_;
   setup.automation = automation_;
   setup.developerTools = build::kDevelopment;
   setup.icon = icon_;

@@ -2,10 +2,10 @@
 
 namespace quenby {
 
-std::string bridgeScript(const std::string& label) {
+std::string bridgeScript(const std::string& label, const std::string& serviceUrl) {
   return "(() => {\n"
          "  if (window.__QUENBY__) return;\n"
-         "  const label = " + nlohmann::json(label).dump() + ";\n" + R"JS(
+         "  const label = " + nlohmann::json(label).dump() + ";\n" + "  const serviceUrl = " + nlohmann::json(serviceUrl).dump() + ";\n" + R"JS(
   // Captured before page scripts can wrap them.
   const nativeFetch = window.fetch.bind(window);
   const encoder = new TextEncoder();
@@ -64,7 +64,7 @@ std::string bridgeScript(const std::string& label) {
   }
 
   Object.defineProperty(window, '__QUENBY__', {
-    value: Object.freeze({ label, invoke, listen, __dispatch: dispatch }),
+    value: Object.freeze({ label, serviceUrl, invoke, listen, __dispatch: dispatch }),
     writable: false,
     configurable: false,
     enumerable: false

@@ -6,8 +6,9 @@
 namespace quenby {
 
 // The bridge object window.__QUENBY__ injected into the top frame before any page script runs:
-// label, invoke(command, args, body) and listen(event, handler).
-std::string bridgeScript(const std::string& label);
+// label, serviceUrl (the service origin this host talks to), invoke(command, args, body) and
+// listen(event, handler).
+std::string bridgeScript(const std::string& label, const std::string& serviceUrl);
 // Routes clicks on target="_blank" links with an http, https, mailto or tel address to the
 // URL opener instead of the web view.
 std::string externalLinkScript();

@@ -1,10 +1,8 @@
 import { hostBridge } from '$lib/platform/bridge';
 import { handleDeepLink, type DeepLinkContext } from './oauth-callback';
 
-/** A second launch forwarded by the single-instance guard: the whole URL. */
+/** A link handed to the running app (a second launch forwarded by the single-instance guard). */
 export const SECOND_LAUNCH_EVENT = 'deep-link-received';
-/** The operating system asked the running app to open links: a list of URLs. */
-export const OPEN_URLS_EVENT = 'deep-link://new-url';
 
 /**
  * Listens for quenby:// links from the host for as long as the root layout lives; returns
@@ -19,11 +17,5 @@ export function startDeepLinkListener(context: DeepLinkContext = {}): () => void
 		if (typeof url !== 'string') return;
 		queue = queue.then(() => handleDeepLink(url, context)).catch(() => undefined);
 	};
-	const stops = [
-		bridge.listen(SECOND_LAUNCH_EVENT, handle),
-		bridge.listen(OPEN_URLS_EVENT, (urls) => {
-			if (Array.isArray(urls)) urls.forEach(handle);
-		})
-	];
-	return () => stops.forEach((stop) => stop());
+	return bridge.listen(SECOND_LAUNCH_EVENT, handle);
 }

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installFakeHost, type FakeHost } from '$lib/platform/test-support/fake-host';
+import { startDeepLinkListener } from './deep-link-listener';
 import { handleDeepLink } from './oauth-callback';
 import { beginPendingSignIn } from './pending-sign-in';
 import { PENDING_INFO_FETCH_KEY } from './remembered-accounts';
@@ -90,5 +91,23 @@ describe('desktop sign-in callback', () => {
 			await handleDeepLink(url, context);
 		}
 		expect(go).not.toHaveBeenCalled();
+	});
+});
+
+describe('deep-link listener', () => {
+	it('hands every forwarded link to the handler in order and stops when asked', async () => {
+		vi.stubEnv('QUENBY_SERVICE_URL', 'https://service.example.com');
+		const { host, uninstall } = installFakeHost();
+		const go = vi.fn();
+		const stop = startDeepLinkListener({ pending: memoryStore(), session: memoryStore(), go });
+		host.emit('deep-link-received', 'quenby://a');
+		host.emit('deep-link-received', 'quenby://b?x=1');
+		await vi.waitFor(() => expect(go.mock.calls).toEqual([['/a'], ['/b?x=1']]));
+		stop();
+		host.emit('deep-link-received', 'quenby://c');
+		await Promise.resolve();
+		expect(go).toHaveBeenCalledTimes(2);
+		uninstall();
+		vi.unstubAllEnvs();
 	});
 });

@@ -1,12 +1,14 @@
+import { hostBridge } from './bridge';
 import { isNativePlatform } from './kind';
 
 /**
- * The service origin on native kinds (QUENBY_SERVICE_URL, set when the front end is built);
- * empty on the web so paths stay relative to the page.
+ * The service origin on native kinds: the one the desktop host is scoped to, else
+ * QUENBY_SERVICE_URL as set when the front end is built; empty on the web so paths stay
+ * relative to the page.
  */
 export function serviceBase(): string {
 	if (!isNativePlatform()) return '';
-	return (import.meta.env.QUENBY_SERVICE_URL ?? '').replace(/\/+$/, '');
+	return (hostBridge()?.serviceUrl || import.meta.env.QUENBY_SERVICE_URL || '').replace(/\/+$/, '');
 }
 
 const ABSOLUTE = /^(https?:\/\/|blob:|data:)/i;

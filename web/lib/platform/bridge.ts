@@ -5,6 +5,8 @@
 export interface HostBridge {
 	/** Label of the window this page lives in: "main" or "window-…". */
 	readonly label: string;
+	/** The service origin the host's HTTP client is scoped to. */
+	readonly serviceUrl?: string;
 	/**
 	 * Calls a host command. `args` travel as JSON; `body`, when given, travels as raw bytes.
 	 * Resolves with the command's JSON result, or with an ArrayBuffer for commands that

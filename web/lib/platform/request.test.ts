@@ -61,6 +61,11 @@ describe('on the desktop', () => {
 		}
 	});
 
+	it('prefers the origin the host is scoped to over the one set at build time', () => {
+		host.serviceUrl = 'http://127.0.0.1:4321/';
+		expect(resolveUrl('/api/layout')).toBe('http://127.0.0.1:4321/api/layout');
+	});
+
 	it('goes through the host client with raw body bytes and the built request headers', async () => {
 		host.respond = () => ({
 			status: 201,

@@ -13,6 +13,7 @@ namespace quenby {
 struct WebViewSetup {
   WebKitWebContext* context = nullptr;
   std::string appOrigin;
+  std::string serviceUrl;  // handed to the page, which sends every service request there
   bool automation = false;  // the view is driven by WebDriver (tests only)
   bool developerTools = false;
   GdkPixbuf* icon = nullptr;
