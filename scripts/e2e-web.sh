@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# The browser suite against the local service: a fresh data folder with demo data, the built
-# front end served by the service on a free port. The service is always stopped afterwards.
+# The browser suite against the local service: a fresh data folder with demo data, a build of
+# the front end that includes the development-only demo screens (in web/build-e2e, so the
+# release build stays as it is) served by the service on a free port. The service is always
+# stopped afterwards.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 port=$(scripts/free-port.sh)
 data=$(mktemp -d)
+(cd web && QUENBY_DEV_SCREENS=1 QUENBY_WEB_OUT=build-e2e npx vite build >/dev/null)
 
-"$build_dir/local-service/quenby-local-service" --port "$port" --data "$data" --web web/build --dev --test-faults \
+"$build_dir/local-service/quenby-local-service" --port "$port" --data "$data" --web web/build-e2e --dev --test-faults \
 	>"$data/service.log" 2>&1 &
 service=$!
 stop_service() {
@@ -24,4 +27,4 @@ for _ in $(seq 100); do
 	sleep 0.1
 done
 
-cd web && npx playwright test
+cd web && npx playwright test "$@"

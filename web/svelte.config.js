@@ -1,11 +1,14 @@
 import adapter from '@sveltejs/adapter-static';
 import { vitePreprocess } from '@sveltejs/vite-plugin-svelte';
 
+// The browser suite builds its own copy (with the demo screens) so the release build stays as it is.
+const out = process.env.QUENBY_WEB_OUT ?? 'build';
+
 /** @type {import('@sveltejs/kit').Config} */
 const config = {
 	preprocess: vitePreprocess(),
 	kit: {
-		adapter: adapter({ pages: 'build', assets: 'build', fallback: 'index.html', strict: true }),
+		adapter: adapter({ pages: out, assets: out, fallback: 'index.html', strict: true }),
 		files: {
 			lib: 'lib',
 			routes: 'routes',

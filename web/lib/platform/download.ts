@@ -23,7 +23,12 @@ export async function download(url: string, fileName: string): Promise<void> {
 	}
 	const response = await request(url);
 	if (!response.ok) throw new Error(`Download failed: ${response.status}`);
-	const objectUrl = URL.createObjectURL(await response.blob());
+	saveBlob(await response.blob(), fileName);
+}
+
+/** Saves bytes made or fetched by the page itself (exports, ZIP answers) under the given name. */
+export function saveBlob(blob: Blob, fileName: string): void {
+	const objectUrl = URL.createObjectURL(blob);
 	try {
 		clickDownloadLink(objectUrl, fileName);
 	} finally {

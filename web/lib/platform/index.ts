@@ -1,7 +1,7 @@
 export { getPlatform, isDesktop, isMobile, isWeb, isNativePlatform, type PlatformKind } from './kind';
 export { serviceBase, resolveUrl } from './address';
 export { request, type RequestOptions } from './request';
-export { download } from './download';
+export { download, saveBlob } from './download';
 export { notifyDesktop } from './notify';
 export { loadPageData, type PageDataOptions } from './page-data';
 export { hostBridge } from './bridge';

@@ -28,6 +28,7 @@ export class FakeHost implements HostBridge {
 	readonly calls: string[] = [];
 	private nextId = 1;
 	private readonly bodies = new Map<number, Uint8Array[]>();
+	private readonly requests = new Map<number, SentRequest>();
 	private readonly listeners = new Map<string, Set<(payload: unknown) => void>>();
 	respond: (request: SentRequest) => FakeResponse | Promise<FakeResponse> = () => ({ status: 200 });
 	/** Commands answered by a plain function (notifications, opener, …). */
@@ -42,11 +43,13 @@ export class FakeHost implements HostBridge {
 					url: string;
 					headers: [string, string][];
 				};
-				this.sent.push({ method, url, headers, body, settings });
+				const sent = { method, url, headers, body, settings };
+				this.sent.push(sent);
+				this.requests.set(this.nextId, sent);
 				return this.nextId++ as T;
 			}
 			case 'http.send': {
-				const request = this.sent[(args.rid as number) - 1];
+				const request = this.requests.get(args.rid as number);
 				if (!request) throw new Error('unknown request');
 				const response = await this.respond(request);
 				const bodyId = this.nextId++;

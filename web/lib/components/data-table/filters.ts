@@ -1,0 +1,105 @@
+import type { DateRange, FilterValue } from './types';
+
+export type FilterKind = 'values' | 'range' | 'dateRange';
+
+const DATE_RANGE_COLUMNS = new Set(['dateModified', 'revisionDate']);
+const NO_QUICK_FILTER = new Set(['dateModified', 'revisionDate', 'size', 'dateCreated', 'logoUrl', 'memberCount']);
+
+/** Date columns by name, numeric columns by the first row's value, every other column by values. */
+export function filterKind(columnId: string, firstValue: unknown): FilterKind {
+	if (DATE_RANGE_COLUMNS.has(columnId)) return 'dateRange';
+	return typeof firstValue === 'number' ? 'range' : 'values';
+}
+
+export function hasQuickFilter(columnId: string): boolean {
+	return !NO_QUICK_FILTER.has(columnId);
+}
+
+export const isValueSet = (value: FilterValue): value is string[] =>
+	Array.isArray(value) && value.every((item) => typeof item === 'string');
+
+export const isRange = (value: FilterValue): value is [number, number] =>
+	Array.isArray(value) && value.length === 2 && value.every((item) => typeof item === 'number');
+
+export const isDateRange = (value: FilterValue): value is DateRange =>
+	typeof value === 'object' && value !== null && !Array.isArray(value);
+
+/** The text a cell is compared by. */
+export function cellText(value: unknown): string {
+	if (value === null || value === undefined) return '';
+	if (value instanceof Date) return value.toISOString();
+	return typeof value === 'object' ? JSON.stringify(value) : String(value);
+}
+
+function timeOf(value: unknown): number {
+	if (value instanceof Date) return value.getTime();
+	return typeof value === 'string' || typeof value === 'number' ? new Date(value).getTime() : Number.NaN;
+}
+
+/** Whether a cell value passes a filter of any kind. */
+export function matchesFilter(value: unknown, filter: FilterValue): boolean {
+	if (typeof filter === 'string') return cellText(value).toLowerCase().includes(filter.toLowerCase());
+	if (isRange(filter)) {
+		const number = typeof value === 'number' ? value : typeof value === 'string' && value.trim() !== '' ? Number(value) : Number.NaN;
+		return Number.isFinite(number) && number >= filter[0] && number <= filter[1];
+	}
+	if (isValueSet(filter)) return filter.length === 0 || filter.includes(cellText(value));
+	const time = timeOf(value);
+	if (Number.isNaN(time)) return filter.start === null && filter.end === null;
+	if (filter.start !== null && time < new Date(filter.start).getTime()) return false;
+	// An end date without a time includes that whole day.
+	if (filter.end !== null) {
+		const end = /^\d{4}-\d{2}-\d{2}$/.test(filter.end) ? new Date(filter.end).getTime() + 86_399_999 : new Date(filter.end).getTime();
+		if (time > end) return false;
+	}
+	return true;
+}
+
+/** A filter that no longer restricts anything is removed rather than kept empty. */
+export function isActiveFilter(value: FilterValue | undefined): value is FilterValue {
+	if (value === undefined) return false;
+	if (typeof value === 'string') return value !== '';
+	if (isDateRange(value)) return value.start !== null || value.end !== null;
+	return value.length > 0;
+}
+
+/** Adds or removes one chosen value; toggling the last one off gives undefined (no filter). */
+export function toggleValue(current: FilterValue | undefined, value: string): string[] | undefined {
+	const chosen = current !== undefined && isValueSet(current) ? current : [];
+	const next = chosen.includes(value) ? chosen.filter((item) => item !== value) : [...chosen, value];
+	return next.length > 0 ? next : undefined;
+}
+
+/** Min and max of a column's numbers, or 0 and 100 when it has none. */
+export function numericBounds(values: Iterable<unknown>): [number, number] {
+	let min = Infinity;
+	let max = -Infinity;
+	for (const value of values) {
+		if (typeof value !== 'number' || !Number.isFinite(value)) continue;
+		if (value < min) min = value;
+		if (value > max) max = value;
+	}
+	return min === Infinity ? [0, 100] : [min, max];
+}
+
+const SIZE_UNITS = ['B', 'KB', 'MB', 'GB'] as const;
+
+/** Byte counts for the size column: divided by 1024 while at least 1024, one decimal. */
+export function formatSize(bytes: number): string {
+	let value = bytes;
+	let unit = 0;
+	while (value >= 1024 && unit < SIZE_UNITS.length - 1) {
+		value /= 1024;
+		unit++;
+	}
+	return `${value.toFixed(1)} ${SIZE_UNITS[unit]}`;
+}
+
+/** How a chip names a filter's values: up to two, then "+ {n} more". */
+export function chipValues(value: FilterValue, format: (item: number) => string = String): string {
+	if (typeof value === 'string') return value;
+	if (isRange(value)) return `${format(value[0])} – ${format(value[1])}`;
+	if (isDateRange(value)) return `${value.start?.slice(0, 10) ?? '…'} – ${value.end?.slice(0, 10) ?? '…'}`;
+	const shown = value.slice(0, 2).join(', ');
+	return value.length > 2 ? `${shown} + ${value.length - 2} more` : shown;
+}

@@ -1,0 +1,49 @@
+import type { Component } from 'svelte';
+
+export type SelectionContext =
+	| 'directory-people-add'
+	| 'directory-people'
+	| 'directory'
+	| 'mail-inbox'
+	| 'mail-drafts'
+	| 'documents-register'
+	| 'documents-temp'
+	| 'unknown';
+
+// First match wins, so the longer paths come before the paths they contain.
+const CONTEXTS: [string, SelectionContext][] = [
+	['/directory/people/add', 'directory-people-add'],
+	['/directory/people', 'directory-people'],
+	['/directory', 'directory'],
+	['/mail/inbox', 'mail-inbox'],
+	['/mail/drafts', 'mail-drafts'],
+	['/documents/register', 'documents-register'],
+	['/documents/temp', 'documents-temp']
+];
+
+export function selectionContext(pathname: string): SelectionContext {
+	return CONTEXTS.find(([path]) => pathname.includes(path))?.[1] ?? 'unknown';
+}
+
+/** One button of the floating selection bar. */
+export interface SelectionAction<Row = unknown> {
+	label: string;
+	icon?: Component;
+	run: (rows: Row[]) => void | Promise<void>;
+}
+
+type ActionSource = (pathname: string) => SelectionAction[];
+const registry = new Map<SelectionContext, ActionSource>();
+
+/**
+ * The feature that owns a context registers its bulk actions here once; the table offers them
+ * whenever rows are selected on a screen of that context.
+ */
+export function registerSelectionActions<Row>(context: Exclude<SelectionContext, 'unknown'>, source: (pathname: string) => SelectionAction<Row>[]): void {
+	registry.set(context, source as ActionSource);
+}
+
+export function selectionActions(pathname: string): SelectionAction[] {
+	const context = selectionContext(pathname);
+	return context === 'unknown' ? [] : (registry.get(context)?.(pathname) ?? []);
+}
