@@ -6,6 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
+# Whatever follows the build folder picks test files.
+if [ $# -gt 0 ]; then shift; fi
 port=$(scripts/free-port.sh)
 data=$(mktemp -d)
 (cd web && QUENBY_DEV_SCREENS=1 QUENBY_WEB_OUT=build-e2e npx vite build >/dev/null)
