@@ -242,7 +242,20 @@ class ShellChrome(unittest.TestCase):
         self.press("0")
         self.assertAlmostEqual(self.run_js("done(window.innerWidth)"), width, delta=2)
 
-    def test_04_closing_hides_the_main_window_and_the_tray_brings_it_back(self):
+    def test_04_the_sidebar_state_survives_a_reload_in_local_storage(self):
+        # The host's own scheme keeps no cookies, so the state lives in local storage under the cookie's name.
+        toggle = "document.querySelector('header button[aria-label=\"Toggle Sidebar\"]').click(); done(true);"
+        self.session.wait_for("!!document.querySelector('header button[aria-label=\"Toggle Sidebar\"]')")
+        self.run_js(toggle)
+        self.session.wait_for("document.querySelector('aside[aria-label=Sidebar]').dataset.state === 'collapsed'")
+        self.assertEqual(self.run_js("done(localStorage.getItem('sidebar:state'))"), "false")
+        self.load(self.pathname())
+        self.session.wait_for("document.querySelector('aside[aria-label=Sidebar]').dataset.state === 'collapsed'")
+        self.run_js(toggle)
+        self.session.wait_for("document.querySelector('aside[aria-label=Sidebar]').dataset.state === 'expanded'")
+        self.assertEqual(self.run_js("done(localStorage.getItem('sidebar:state'))"), "true")
+
+    def test_05_closing_hides_the_main_window_and_the_tray_brings_it_back(self):
         # Closing the last tab hides the window and keeps the tab.
         self.press("w")
         self.session.wait_for(f"{TAB_TITLES}.length === 1 && location.pathname === {json.dumps(PROJECT_DASHBOARD)}")
@@ -262,7 +275,7 @@ class ShellChrome(unittest.TestCase):
         self.wait_visible(True)
         self.assertTrue(self.run_js(f"done(!!{TITLEBAR})"))
 
-    def test_05_update_dialog_downloads_and_restarts(self):
+    def test_06_update_dialog_downloads_and_restarts(self):
         manifest = dict(self.manifest)
         manifest["platforms"]["linux-x86_64"]["url"] = self.origin + "/api/desktop-updates/quenby-9.9.9.bin"
         self.manifest_file.write_text(json.dumps(manifest))
