@@ -190,3 +190,18 @@ test('a favourite added on one page opens that page from another, and can be del
 	const stored = (await (await page.request.get('/api/favorites')).json()) as { data: { name: string }[] };
 	expect(stored.data.map((favourite) => favourite.name)).not.toContain(name);
 });
+
+test('the sidebar toggle is remembered in the "sidebar:state" cookie across page loads', async ({ openAs, page }) => {
+	await openAs('member', '/dashboard');
+	const aside = sidebar(page);
+	const toggle = page.locator('header').getByRole('button', { name: 'Toggle Sidebar' });
+	await expect(aside).toHaveAttribute('data-state', 'expanded');
+	await toggle.click();
+	await expect(aside).toHaveAttribute('data-state', 'collapsed');
+	const cookie = (await page.context().cookies()).find((entry) => entry.name === 'sidebar:state');
+	expect(cookie).toMatchObject({ value: 'false', path: '/' });
+	await page.reload();
+	await expect(aside).toHaveAttribute('data-state', 'collapsed');
+	await toggle.click();
+	await expect(aside).toHaveAttribute('data-state', 'expanded');
+});
