@@ -275,6 +275,23 @@ class ShellChrome(unittest.TestCase):
         self.wait_visible(True)
         self.assertTrue(self.run_js(f"done(!!{TITLEBAR})"))
 
+        # Any other window really closes: hidden, nothing could ever show it again.
+        windows = lambda: set(self.session.invoke("window.list")["value"])  # noqa: E731
+        before = windows()
+        self.press("n")
+        deadline = time.time() + 20
+        while not windows() - before and time.time() < deadline:
+            time.sleep(0.3)
+        [label] = windows() - before
+        self.assertRegex(label, r"^window-\d+$")
+        # The request reaches the window's page once it has loaded; until then nothing answers it.
+        deadline = time.time() + 40
+        while label in windows() and time.time() < deadline:
+            self.session.invoke("event.emit_to", {"target": label, "event": "window-close-requested"})
+            time.sleep(1)
+        self.assertEqual(windows(), before)
+        self.assertTrue(self.visible())
+
     def test_06_update_dialog_downloads_and_restarts(self):
         manifest = dict(self.manifest)
         manifest["platforms"]["linux-x86_64"]["url"] = self.origin + "/api/desktop-updates/quenby-9.9.9.bin"
