@@ -13,29 +13,30 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.error
+import urllib.request
 from pathlib import Path
 
 HOST_DIR = Path(__file__).resolve().parent.parent
 BUILT_BINARY = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build/host/quenby").resolve()
 
 sys.path.insert(0, str(Path(__file__).parent))
-from desktop_test import Tray  # noqa: E402
-from webdriver import Driver, Session  # noqa: E402
+from desktop_test import HOST_FETCH, Tray  # noqa: E402
+from webdriver import Driver, Session, WebDriverError, free_port  # noqa: E402
+
 SERVICE_BINARY = BUILT_BINARY.parent.parent / "local-service" / "quenby-local-service"
 TEST_KEY = HOST_DIR / "tests" / "keys" / "test-update.key"
 
 TITLEBAR = "document.querySelector('[data-testid=desktop-titlebar]')"
 TAB_TITLES = "[...document.querySelectorAll('[data-testid=desktop-titlebar] [role=tab]')].map((t) => t.textContent.trim())"
-
-
-def free_port():
-    import socket
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+ACTIVE_TAB = "document.querySelector('[data-testid=desktop-titlebar] [role=tab][aria-selected=true]')?.textContent.trim()"
+PROJECT_DASHBOARD = "/harbourline/riverside/dashboard"
+DEMO_PASSWORD = os.environ.get("QUENBY_DEMO_PASSWORD", "Quenby-Demo-2026!")
 
 
 class ShellChrome(unittest.TestCase):
+    """One app against one local service; the tests run in order and share the window."""
+
     @classmethod
     def setUpClass(cls):
         cls.root = Path(tempfile.mkdtemp(prefix="quenby-shell-"))
@@ -51,18 +52,27 @@ class ShellChrome(unittest.TestCase):
         cls.service = subprocess.Popen(
             [str(SERVICE_BINARY), "--port", str(port), "--data", str(cls.root / "service"), "--updates", str(cls.root / "updates")],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        cls.wait_for_service()
-        cls.helpers = [subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                       for program in ("status-notifier-watcher",)]
-        time.sleep(0.5)
-        cls.driver = Driver()
-        cls.session = Session(cls.driver, cls.binary, ["--automation", f"--service-url={cls.origin}"])
-        cls.session.wait_for(f"document.readyState === 'complete' && !!{TITLEBAR}", timeout=40)
+        cls.helpers = []
+        cls.driver = None
+        cls.session = None
+        try:
+            cls.wait_for_service()
+            cls.helpers.append(subprocess.Popen(["status-notifier-watcher"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            time.sleep(0.5)
+            cls.driver = Driver()
+            cls.session = Session(cls.driver, cls.binary, ["--automation", f"--service-url={cls.origin}"])
+            cls.session.wait_for(f"document.readyState === 'complete' && !!{TITLEBAR}", timeout=40)
+            cls.sign_in("ava@harbourline.test")
+        except BaseException:
+            cls.tearDownClass()
+            raise
 
     @classmethod
     def tearDownClass(cls):
-        cls.session.end()
-        cls.driver.stop()
+        if cls.session:
+            cls.session.end()
+        if cls.driver:
+            cls.driver.stop()
         cls.service.terminate()
         cls.service.wait(timeout=10)
         for helper in cls.helpers:
@@ -78,16 +88,45 @@ class ShellChrome(unittest.TestCase):
         return set(subprocess.run(["pgrep", "-f", str(cls.binary)], capture_output=True, text=True).stdout.split())
 
     @classmethod
+    def running_images(cls):
+        """The inodes of the executables the app's processes run."""
+        images = set()
+        for pid in cls.app_pids():
+            try:
+                images.add(os.stat(f"/proc/{pid}/exe").st_ino)
+            except OSError:
+                pass  # exited meanwhile
+        return images
+
+    @classmethod
     def wait_for_service(cls):
-        import urllib.request
         deadline = time.time() + 20
         while time.time() < deadline:
+            if cls.service.poll() is not None:
+                raise AssertionError("the local service exited")
             try:
-                urllib.request.urlopen(cls.origin + "/api/desktop-updates/latest.json", timeout=2)
+                urllib.request.urlopen(cls.origin + "/api/layout", timeout=2)
                 return
-            except Exception:  # noqa: BLE001 - still starting
+            except urllib.error.HTTPError:
+                return  # answering: signed out
+            except (urllib.error.URLError, ConnectionError):
                 time.sleep(0.1)
         raise AssertionError("the local service did not start")
+
+    @classmethod
+    def sign_in(cls, email):
+        """Signs in through the host's HTTP facility (the cookie lands in its jar), then loads the project."""
+        answer = cls.session.run(HOST_FETCH, cls.origin + "/api/auth/login", "POST",
+                                 json.dumps({"email": email, "password": DEMO_PASSWORD}))
+        assert answer["ok"] and answer["value"]["status"] == 200, answer
+        cls.load(PROJECT_DASHBOARD)
+
+    @classmethod
+    def load(cls, path):
+        """Loads a path as a new page and waits until the workspace shows it."""
+        cls.session.run("location.assign(arguments[0]); done(true);", path)
+        cls.session.wait_for(f"location.pathname === {json.dumps(path)} && document.readyState === 'complete' && "
+                             "!!document.querySelector('aside[aria-label=Sidebar]')", timeout=40)
 
     @classmethod
     def publish_update(cls):
@@ -106,17 +145,34 @@ class ShellChrome(unittest.TestCase):
         return self.session.run(script, *args)
 
     def click(self, css, text=None):
-        """A real pointer click through WebDriver (menus open on pointer events, not on click())."""
+        """A real pointer click through WebDriver (menus open on pointer events, not on click()) on the
+        first element at `css` whose text starts with `text`."""
+        deadline = time.time() + 10
+        while not self.run_js(
+                "const [css, text] = arguments;"
+                "document.querySelectorAll('[data-e2e-target]').forEach((e) => e.removeAttribute('data-e2e-target'));"
+                "const target = [...document.querySelectorAll(css)].find((e) => text === null || e.textContent.trim().startsWith(text));"
+                "target?.setAttribute('data-e2e-target', ''); done(!!target);", css, text):
+            self.assertLess(time.time(), deadline, f"nothing to click at {css} {text or ''}")
+            time.sleep(0.2)
         path = self.session.path
-        found = self.session.driver.call("POST", path + "/elements", {"using": "css selector", "value": css})
-        for element in found:
-            ident = next(iter(element.values()))
-            label = self.session.driver.call("GET", f"{path}/element/{ident}/text")
-            if text is None or label.strip().startswith(text):
-                self.session.driver.call("POST", f"{path}/element/{ident}/click", {})
-                time.sleep(0.2)
-                return
-        raise AssertionError(f"nothing to click at {css} {text or ''}")
+        element = self.session.driver.call("POST", path + "/element", {"using": "css selector", "value": "[data-e2e-target]"})
+        self.session.driver.call("POST", f"{path}/element/{next(iter(element.values()))}/click", {})
+        time.sleep(0.2)
+
+    def choose_from_menu(self, menu, entry):
+        """Opens a title-bar menu and chooses an entry. Pointer events are sent from the page: a
+        WebDriver click misses its target once the page is zoomed."""
+        self.run_js("const trigger = [...document.querySelectorAll('[data-testid=desktop-titlebar] [role=menubar] > *')]"
+                    "  .find((e) => e.textContent.trim() === arguments[0]);"
+                    "trigger.dispatchEvent(new PointerEvent('pointerdown', {bubbles: true, cancelable: true, button: 0, pointerType: 'mouse'}));"
+                    "done(true);", menu)
+        self.session.wait_for("[...document.querySelectorAll('[role=menu][data-state=open] [role=menuitem]')]"
+                              f".some((e) => e.textContent.trim().startsWith({json.dumps(entry)}))")
+        self.run_js("[...document.querySelectorAll('[role=menu][data-state=open] [role=menuitem]')]"
+                    "  .find((e) => e.textContent.trim().startsWith(arguments[0])).click();"
+                    "setTimeout(() => done(true), 300);", entry)
+        self.session.wait_for("!document.querySelector('[role=menu][data-state=open]')")
 
     def press(self, key):
         self.run_js("document.dispatchEvent(new KeyboardEvent('keydown', {key: arguments[0], ctrlKey: true, bubbles: true}));"
@@ -125,54 +181,118 @@ class ShellChrome(unittest.TestCase):
     def visible(self):
         return self.session.invoke("window.is_visible")["value"]
 
-    def test_01_title_bar_and_tabs(self):
+    def wait_visible(self, wanted):
+        deadline = time.time() + 10
+        while self.visible() != wanted and time.time() < deadline:
+            time.sleep(0.2)
+        self.assertEqual(self.visible(), wanted)
+
+    def stored_tabs(self):
+        stored = json.loads(self.run_js("done(localStorage.getItem('quenby-desktop-tabs'))"))
+        active = next(tab for tab in stored["tabs"] if tab["id"] == stored["activeTabId"])
+        return [tab["url"] for tab in stored["tabs"]], active["url"]
+
+    def pathname(self):
+        return self.run_js("done(location.pathname)")
+
+    def test_01_a_new_page_load_shows_its_own_address_in_the_active_tab(self):
+        # Signing in loaded the project as a new page: the window's stored tab follows it.
+        self.assertEqual(self.stored_tabs(), ([PROJECT_DASHBOARD], PROJECT_DASHBOARD))
+        self.assertEqual(self.pathname(), PROJECT_DASHBOARD)
+
+    def test_02_title_bar_menus_and_tabs(self):
         menus = self.run_js(f"done([...{TITLEBAR}.querySelectorAll('[role=menubar] > *')].map((m) => m.textContent.trim()))")
         self.assertEqual(menus, ["File", "Edit", "View", "Help"])
         self.assertEqual(len(self.run_js(f"done({TAB_TITLES})")), 1)
 
-        self.press("t")
-        self.session.wait_for(f"{TAB_TITLES}.length === 2")
-        self.session.wait_for("location.pathname !== '/'")
-
-        # A Ctrl-click on an own link opens a background tab at the end and stays put.
-        before = self.session.url()
-        self.run_js("const a = document.createElement('a'); a.href = '/settings/tools'; a.textContent = ' Tool settings ';"
-                    "document.body.append(a);"
+        # A Ctrl-click on a link of the page opens a background tab at the end and stays put.
+        self.session.wait_for("[...document.querySelectorAll('a')].some((a) => a.textContent.trim() === 'View all open items')")
+        self.run_js("const a = [...document.querySelectorAll('a')].find((e) => e.textContent.trim() === 'View all open items');"
                     "a.dispatchEvent(new MouseEvent('click', {ctrlKey: true, bubbles: true, cancelable: true}));"
-                    "a.remove(); setTimeout(() => done(true), 300);")
-        self.assertEqual(self.run_js(f"done({TAB_TITLES})")[-1], "Tool settings")
-        self.assertEqual(self.session.url(), before)
+                    "setTimeout(() => done(true), 300);")
+        self.assertEqual(self.run_js(f"done({TAB_TITLES})")[-1], "View all open items")
+        self.assertEqual(self.pathname(), PROJECT_DASHBOARD)
+        open_items = "/harbourline/riverside/open-items"
+        self.assertEqual(self.stored_tabs(), ([PROJECT_DASHBOARD, open_items], PROJECT_DASHBOARD))
 
+        # Ctrl+T opens the dashboard in a new active tab.
+        self.press("t")
+        self.session.wait_for("location.pathname === '/dashboard'")
+        self.assertEqual(self.run_js(f"done({TAB_TITLES})")[-1], "Dashboard")
+        self.assertEqual(self.run_js(f"done({ACTIVE_TAB})"), "Dashboard")
+
+        # Choosing a tab shows its page.
+        self.click("[data-testid=desktop-titlebar] [role=tab]", "View all open items")
+        self.session.wait_for(f"location.pathname === {json.dumps(open_items)}")
+        self.assertEqual(self.stored_tabs(), ([PROJECT_DASHBOARD, open_items, "/dashboard"], open_items))
+
+        # Ctrl+W closes the active tab; the tab now at its place takes over.
         self.press("w")
-        self.session.wait_for(f"{TAB_TITLES}.length === 2")
-        stored = json.loads(self.run_js("done(localStorage.getItem('quenby-desktop-tabs'))"))
-        self.assertEqual(len(stored["tabs"]), 2)
+        self.session.wait_for("location.pathname === '/dashboard'")
+        self.assertEqual(self.stored_tabs(), ([PROJECT_DASHBOARD, "/dashboard"], "/dashboard"))
+        self.assertEqual(len(self.run_js(f"done({TAB_TITLES})")), 2)
 
-    def test_02_menu_and_keyboard_share_one_zoom_level(self):
+    def test_03_menu_and_keyboard_share_one_zoom_level(self):
         width = self.run_js("done(window.innerWidth)")
         for _ in range(5):
-            self.click("[data-testid=desktop-titlebar] [role=menubar] > *", "View")
-            self.click("[role=menu] [role=menuitem]", "Zoom In")
+            self.choose_from_menu("View", "Zoom In")
         self.press("=")
         zoomed = self.run_js("done(window.innerWidth)")
         self.assertAlmostEqual(width / zoomed, 1.6, delta=0.05)
         self.press("0")
         self.assertAlmostEqual(self.run_js("done(window.innerWidth)"), width, delta=2)
 
-    def test_03_close_hides_the_main_window_and_the_tray_brings_it_back(self):
-        self.run_js(f"{TITLEBAR}.querySelector('button[aria-label=Close]').click(); done(true);")
-        deadline = time.time() + 10
-        while self.visible() and time.time() < deadline:
-            time.sleep(0.2)
-        self.assertFalse(self.visible())
+    def test_04_the_sidebar_state_survives_a_reload_in_local_storage(self):
+        # The host's own scheme keeps no cookies, so the state lives in local storage under the cookie's name.
+        toggle = "document.querySelector('header button[aria-label=\"Toggle Sidebar\"]').click(); done(true);"
+        self.session.wait_for("!!document.querySelector('header button[aria-label=\"Toggle Sidebar\"]')")
+        self.run_js(toggle)
+        self.session.wait_for("document.querySelector('aside[aria-label=Sidebar]').dataset.state === 'collapsed'")
+        self.assertEqual(self.run_js("done(localStorage.getItem('sidebar:state'))"), "false")
+        self.load(self.pathname())
+        self.session.wait_for("document.querySelector('aside[aria-label=Sidebar]').dataset.state === 'collapsed'")
+        self.run_js(toggle)
+        self.session.wait_for("document.querySelector('aside[aria-label=Sidebar]').dataset.state === 'expanded'")
+        self.assertEqual(self.run_js("done(localStorage.getItem('sidebar:state'))"), "true")
+
+    def test_05_closing_hides_the_main_window_and_the_tray_brings_it_back(self):
+        # Closing the last tab hides the window and keeps the tab.
+        self.press("w")
+        self.session.wait_for(f"{TAB_TITLES}.length === 1 && location.pathname === {json.dumps(PROJECT_DASHBOARD)}")
+        self.press("w")
+        self.wait_visible(False)
+        self.assertEqual(len(self.run_js(f"done({TAB_TITLES})")), 1)
         Tray().click("Show Quenby")
-        deadline = time.time() + 10
-        while not self.visible() and time.time() < deadline:
-            time.sleep(0.2)
-        self.assertTrue(self.visible())
+        self.wait_visible(True)
+        self.assertEqual(self.pathname(), PROJECT_DASHBOARD)
+
+        # So does the window's Close button; the process keeps running.
+        pids = self.app_pids()
+        self.run_js(f"{TITLEBAR}.querySelector('button[aria-label=Close]').click(); done(true);")
+        self.wait_visible(False)
+        self.assertEqual(self.app_pids(), pids)
+        Tray().click("Show Quenby")
+        self.wait_visible(True)
         self.assertTrue(self.run_js(f"done(!!{TITLEBAR})"))
 
-    def test_04_update_dialog_downloads_and_restarts(self):
+        # Any other window really closes: hidden, nothing could ever show it again.
+        windows = lambda: set(self.session.invoke("window.list")["value"])  # noqa: E731
+        before = windows()
+        self.press("n")
+        deadline = time.time() + 20
+        while not windows() - before and time.time() < deadline:
+            time.sleep(0.3)
+        [label] = windows() - before
+        self.assertRegex(label, r"^window-\d+$")
+        # The request reaches the window's page once it has loaded; until then nothing answers it.
+        deadline = time.time() + 40
+        while label in windows() and time.time() < deadline:
+            self.session.invoke("event.emit_to", {"target": label, "event": "window-close-requested"})
+            time.sleep(1)
+        self.assertEqual(windows(), before)
+        self.assertTrue(self.visible())
+
+    def test_06_update_dialog_downloads_and_restarts(self):
         manifest = dict(self.manifest)
         manifest["platforms"]["linux-x86_64"]["url"] = self.origin + "/api/desktop-updates/quenby-9.9.9.bin"
         self.manifest_file.write_text(json.dumps(manifest))
@@ -185,22 +305,28 @@ class ShellChrome(unittest.TestCase):
                     " const entry = t + ' | ' + p; if (window.__titles.at(-1) !== entry) window.__titles.push(entry);"
                     "}).observe(document.body, {subtree: true, childList: true, characterData: true}); done(true);")
         self.session.wait_for("window.__titles.some((t) => t.startsWith('Update Available'))", timeout=30)
-        self.assertIn("v9.9.9", self.run_js("done(document.querySelector('[role=dialog]').textContent)"))
+        dialog = self.run_js("done(document.querySelector('[role=dialog]').textContent)")
+        self.assertIn("v9.9.9", dialog)
+        self.assertIn("Faster start-up", dialog)
         self.click("[role=dialog] button", "Update & Restart")
-        self.session.wait_for("window.__titles.some((t) => t.startsWith('Update Ready'))", timeout=60)
+        self.session.wait_for("window.__titles.some((t) => /^Update (Ready|Error)/.test(t))", timeout=60)
         titles = self.run_js("done(window.__titles)")
+        self.assertTrue(titles[-1].startswith("Update Ready"), titles)
         self.assertTrue(any(t.startswith("Downloading Update... | Downloading update...") for t in titles), titles)
+        self.assertIn("Downloading Update... | Downloading update... 100%", titles)
         self.assertEqual(self.binary.read_bytes(), self.package)
 
-        pids = self.app_pids()
-        self.click("[role=dialog] button", "Restart Now")
+        # The running process still runs the image it started from; the restart execs the installed one.
+        installed = self.binary.stat().st_ino
+        self.assertNotIn(installed, self.running_images())
+        try:
+            self.click("[role=dialog] button", "Restart Now")
+        except WebDriverError:
+            pass  # the page it drove has gone, as it should
         deadline = time.time() + 20
-        while time.time() < deadline:
-            now = self.app_pids()
-            if now and not (now & pids):
-                break
+        while installed not in self.running_images() and time.time() < deadline:
             time.sleep(0.3)
-        self.assertTrue(now and not (now & pids), "the app did not restart")
+        self.assertIn(installed, self.running_images(), "the app did not restart into the update")
 
 
 if __name__ == "__main__":

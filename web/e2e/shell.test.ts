@@ -1,10 +1,207 @@
-import { demoIds, expect, test } from './fixtures';
+import type { APIRequestContext, Page } from '@playwright/test';
+import { demoIds, expect as baseExpect, test, type DemoUser } from './fixtures';
 
 const { hostOrganisation, project } = demoIds;
+const projectRoot = `/${hostOrganisation}/${project}`;
+
+// Every test loads the whole workspace with its layouts, sometimes twice; a busy machine needs more
+// than the defaults.
+test.describe.configure({ timeout: 90_000 });
+const expect = baseExpect.configure({ timeout: 20_000 });
 
 test('a signed-out visit to a project page goes to sign-in with the address to come back to', async ({ page }) => {
 	await page.goto(`/${hostOrganisation}/${project}/contracts?view=list`);
 	await expect(page).toHaveURL(`/auth?returnTo=${encodeURIComponent(`/${hostOrganisation}/${project}/contracts?view=list`)}`, {
 		timeout: 15_000
 	});
+});
+
+function sidebar(page: Page) {
+	return page.getByRole('complementary', { name: 'Sidebar' });
+}
+
+/** Opens a module's sub-items and returns the group's links. */
+async function subItems(page: Page, module: string) {
+	const tools = sidebar(page).getByRole('group', { name: 'Project Tools' });
+	await tools.getByRole('button', { name: module }).click();
+	return tools.getByRole('button', { name: module }).locator('xpath=following-sibling::ul');
+}
+
+// The demo project's members hold different templates: the owner everything, the member the working
+// modules of a host organisation, the guest from another organisation only directory, mail and documents.
+const projectNavigation: { user: DemoUser; modules: string[]; settings: string[]; contracts: string[] | null }[] = [
+	{
+		user: 'host',
+		modules: ['Directory', 'Mail', 'AI Chat', 'Documents', 'Procurement', 'Contracts'],
+		settings: ['Settings', 'Tools', 'Permissions'],
+		contracts: ['All Contracts', 'Budget', 'Workflows']
+	},
+	{
+		user: 'member',
+		modules: ['Directory', 'Mail', 'AI Chat', 'Documents', 'Procurement', 'Contracts'],
+		settings: [],
+		contracts: ['All Contracts']
+	},
+	{ user: 'guest', modules: ['Directory', 'Mail', 'Documents'], settings: [], contracts: null }
+];
+
+for (const { user, modules, settings, contracts } of projectNavigation) {
+	test(`the project sidebar shows the ${user}'s modules by their permissions`, async ({ openAs, page }) => {
+		await openAs(user, `${projectRoot}/dashboard`);
+		const nav = sidebar(page).getByRole('navigation', { name: 'Navigation' });
+		await expect(nav.getByRole('link', { name: 'Project Dashboard' })).toHaveAttribute('href', `${projectRoot}/dashboard`);
+		await expect(nav.getByRole('group', { name: 'Project Tools' }).getByRole('button')).toHaveText(modules);
+
+		const settingsGroup = nav.getByRole('group', { name: 'Project Settings' });
+		if (settings.length === 0) await expect(settingsGroup).toHaveCount(0);
+		else await expect(settingsGroup.getByRole('link')).toHaveText(settings);
+
+		if (contracts) {
+			const items = await subItems(page, 'Contracts');
+			await expect(items.getByRole('link', { name: /^(?!Add )/ })).toHaveText(contracts);
+			// Creating a contract is its own key within the category.
+			await expect(items.getByRole('link', { name: 'Add All Contracts' })).toHaveCount(user === 'host' ? 1 : 0);
+		}
+		const documents = await subItems(page, 'Documents');
+		await expect(documents.getByRole('link', { name: 'All Documents', exact: true })).toHaveAttribute('href', `${projectRoot}/documents/register`);
+		await expect(documents.getByRole('link', { name: 'Add All Documents' })).toHaveAttribute('href', `${projectRoot}/documents/upload`);
+	});
+}
+
+test('an organisation member without settings rights sees its tools but no settings group', async ({ openAs, page }) => {
+	await openAs('member', `/${hostOrganisation}/dashboard`);
+	const nav = sidebar(page).getByRole('navigation', { name: 'Navigation' });
+	await expect(nav.getByRole('link', { name: 'Organisation Dashboard' })).toBeVisible();
+	await expect(nav.getByRole('group', { name: 'Organisation Tools' }).getByRole('button')).toHaveText(['Directory', 'Documents']);
+	await expect(nav.getByRole('group', { name: 'Organisation Tools' }).getByRole('link', { name: 'Tenders' })).toBeVisible();
+	await expect(nav.getByRole('group', { name: 'Organisation Settings' })).toHaveCount(0);
+});
+
+/** A fresh verified account, signed in, that belongs to the given new organisations (the first one active). */
+async function accountWithOrganisations(request: APIRequestContext, names: string[]): Promise<string> {
+	const email = `switcher-${Date.now()}-${Math.floor(Math.random() * 1e6)}@example.test`;
+	expect((await request.post('/api/auth/signup', { data: { email, password: 'Welcome1!' } })).ok()).toBe(true);
+	let code: string | undefined;
+	await expect
+		.poll(async () => {
+			const answer = await request.get(`/api/dev/outbox?to=${encodeURIComponent(email)}`);
+			const { messages } = (await answer.json()) as { messages: { text: string }[] };
+			code = messages.map((message) => message.text.match(/code is (\d{6})/)?.[1]).find(Boolean);
+			return code;
+		})
+		.toBeTruthy();
+	expect((await request.post('/api/auth/verify-email', { data: { email, token: code } })).ok()).toBe(true);
+	for (const name of names) {
+		const created = await request.post('/api/organisations', { data: { name, accountType: 'guest' } });
+		expect(created.ok(), `creating ${name}`).toBe(true);
+	}
+	return email;
+}
+
+test('the user menu switches the active organisation and reloads the workspace for it', async ({ page }) => {
+	const suffix = Date.now().toString(36);
+	const [first, second] = [`Alder Studio ${suffix}`, `Birch Studio ${suffix}`];
+	await accountWithOrganisations(page.request, [first, second]);
+	await page.goto('/dashboard');
+
+	const trigger = sidebar(page).getByRole('button', { name: 'User menu' });
+	await expect(trigger).toContainText(first);
+	await trigger.click();
+	await page.getByRole('menuitem', { name: 'Active Organisation' }).click();
+	const entries = page.getByRole('menu').last().getByRole('menuitem');
+	await expect(entries).toHaveText([first, second]);
+	await expect(entries.filter({ hasText: first }).getByLabel('Active')).toBeVisible();
+
+	const reload = page.waitForEvent('load');
+	await entries.filter({ hasText: second }).click();
+	await reload;
+	await expect(page).toHaveURL(/\/dashboard\/?$/);
+	await expect(trigger).toContainText(second);
+	const layout = (await (await page.request.get('/api/layout')).json()) as { user: { organisationId: string; orgName: string } };
+	expect(layout.user.orgName).toBe(second);
+
+	// Choosing the organisation that is already active does nothing.
+	await trigger.click();
+	await page.getByRole('menuitem', { name: 'Active Organisation' }).click();
+	await page.getByRole('menu').last().getByRole('menuitem', { name: second }).click();
+	await page.keyboard.press('Escape');
+	await page.keyboard.press('Escape');
+	await expect(trigger).toContainText(second);
+});
+
+test('the search palette finds a seeded record, navigates to it and remembers the query', async ({ openAs, page }) => {
+	await openAs('member', `${projectRoot}/dashboard`);
+	await expect(sidebar(page).getByRole('button', { name: 'Search...' })).toBeVisible();
+	await page.keyboard.press('Control+k');
+	const palette = page.getByRole('dialog', { name: 'Search' });
+	const input = palette.getByPlaceholder('Search across all features...');
+	await expect(input).toBeFocused();
+
+	await input.fill('okafor');
+	const directory = palette.getByRole('group', { name: 'Directory' });
+	await expect(directory.getByRole('option')).toHaveText([/Grace Okafor\s*Northgate Design Studio/]);
+
+	await input.fill('site-pl');
+	await expect(palette.getByRole('group')).toHaveCount(1);
+	await palette.getByRole('group', { name: 'Documents' }).getByRole('option', { name: /Site-plan\.pdf/ }).click();
+	await expect(palette).toBeHidden();
+	await expect(page).toHaveURL(`${projectRoot}/documents/register`);
+
+	await page.goto(`${projectRoot}/dashboard`);
+	await sidebar(page).getByRole('button', { name: 'Search...' }).click();
+	const recent = page.getByRole('dialog', { name: 'Search' }).getByRole('group', { name: 'Recent Searches' });
+	await expect(recent.getByRole('option').first()).toHaveText('site-pl');
+	await recent.getByRole('option', { name: 'site-pl' }).click();
+	await expect(page.getByPlaceholder('Search across all features...')).toHaveValue('site-pl');
+
+	await page.getByPlaceholder('Search across all features...').fill('zzqq');
+	await expect(page.getByText('No results found.')).toBeVisible();
+});
+
+test('a favourite added on one page opens that page from another, and can be deleted', async ({ openAs, page }) => {
+	await openAs('member', `${projectRoot}/dashboard`);
+	const name = `Riverside check-in ${Date.now().toString(36)}`;
+	await page.getByRole('button', { name: 'Favourite' }).click();
+	const dialog = page.getByRole('dialog', { name: 'Favorites' });
+	await expect(dialog.getByText(`${projectRoot}/dashboard`)).toBeVisible();
+	await dialog.getByRole('button', { name: 'Add to Favorites' }).click();
+	await expect(page.getByText('Name and URL are required')).toBeVisible();
+	await dialog.getByLabel('Name').fill(name);
+	await dialog.getByLabel('Description (optional)').fill('Morning look at the site');
+	await dialog.getByRole('button', { name: 'Add to Favorites' }).click();
+	await expect(page.getByText('Favorite added successfully')).toBeVisible();
+	await expect(dialog.getByLabel('Name')).toHaveValue('');
+	await dialog.getByRole('button', { name: 'Close' }).first().click();
+
+	await page.goto('/dashboard');
+	await page.getByRole('button', { name: 'Favourite' }).click();
+	const entry = page.getByRole('dialog', { name: 'Favorites' }).getByRole('listitem').filter({ hasText: name });
+	await expect(entry).toContainText('Morning look at the site');
+	const reload = page.waitForEvent('load');
+	await entry.getByRole('button', { name: 'Go to Page' }).click();
+	await reload;
+	await expect(page).toHaveURL(`${projectRoot}/dashboard`);
+
+	await page.getByRole('button', { name: 'Favourite' }).click();
+	const again = page.getByRole('dialog', { name: 'Favorites' }).getByRole('listitem').filter({ hasText: name });
+	await again.getByRole('button', { name: `Delete ${name}` }).click();
+	await expect(page.getByText('Favorite deleted successfully')).toBeVisible();
+	await expect(again).toHaveCount(0);
+	const stored = (await (await page.request.get('/api/favorites')).json()) as { data: { name: string }[] };
+	expect(stored.data.map((favourite) => favourite.name)).not.toContain(name);
+});
+
+test('the sidebar toggle is remembered in the "sidebar:state" cookie across page loads', async ({ openAs, page }) => {
+	await openAs('member', '/dashboard');
+	const aside = sidebar(page);
+	const toggle = page.locator('header').getByRole('button', { name: 'Toggle Sidebar' });
+	await expect(aside).toHaveAttribute('data-state', 'expanded');
+	await toggle.click();
+	await expect(aside).toHaveAttribute('data-state', 'collapsed');
+	const cookie = (await page.context().cookies()).find((entry) => entry.name === 'sidebar:state');
+	expect(cookie).toMatchObject({ value: 'false', path: '/' });
+	await page.reload();
+	await expect(aside).toHaveAttribute('data-state', 'collapsed');
+	await toggle.click();
+	await expect(aside).toHaveAttribute('data-state', 'expanded');
 });

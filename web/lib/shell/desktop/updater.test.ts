@@ -39,9 +39,21 @@ describe('Updater', () => {
 			{ status: 'downloading', progress: 0, total: 200 },
 			{ status: 'downloading', progress: 50, total: 200 },
 			{ status: 'downloading', progress: 200, total: 200 },
-			{ status: 'ready' },
 			{ status: 'ready' }
 		]);
+	});
+
+	it('is not ready before the downloaded package verified and installed', async () => {
+		const failure = new Error('signature did not verify');
+		const { updater, seen } = setup(
+			async () => update,
+			[{ event: 'Started', data: { contentLength: 10 } }, { event: 'Progress', data: { chunkLength: 10 } }, { event: 'Finished' }],
+			failure
+		);
+		await updater.check();
+		await updater.downloadAndInstall();
+		expect(seen.map((state) => state.status)).not.toContain('ready');
+		expect(updater.state).toEqual({ status: 'error', message: 'signature did not verify' });
 	});
 
 	it.each([

@@ -69,9 +69,9 @@ export class Updater {
 				} else if (event.event === 'Progress') {
 					progress += event.data.chunkLength;
 					this.publish({ status: 'downloading', progress, total });
-				} else {
-					this.publish({ status: 'ready' });
 				}
+				// "Finished" only ends the transfer: the package is still to be verified and installed,
+				// and "Restart Now" before that would restart the old version.
 			});
 			this.publish({ status: 'ready' });
 		} catch (error) {
