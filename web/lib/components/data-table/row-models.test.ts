@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Row, SortingState } from '@tanstack/table-core';
-import { groupSize } from './row-models';
+import { groupSize, pageSelection } from './row-models';
 import { TableModel } from './table-model.svelte';
 import type { DataTableColumn } from './types';
 
@@ -164,5 +164,26 @@ describe('grouping', () => {
 		expect(groups(table.getRowModel().rows)).toEqual(['status:Draft (3)', 'status:Approved (2)']);
 		model.expanded = { 'status:Approved': true };
 		expect(groups(table.getRowModel().rows)).toEqual(['status:Draft (3)', 'status:Approved (2)', 'b', 'c']);
+	});
+});
+
+describe('page selection', () => {
+	it.each<[string, Record<string, boolean>, 'all' | 'some' | 'none']>([
+		['nothing selected', {}, 'none'],
+		['only deselected ids', { a: false }, 'none'],
+		['one row of a group on the page', { a: true }, 'some'],
+		['every row under the groups', { a: true, b: true, c: true, d: true, e: true }, 'all'],
+		// A selected group id alone does not make its rows selected.
+		['only a group id', { 'discipline:Civil': true }, 'none']
+	])('%s: %s', (_name, selected, expected) => {
+		const model = tableOf();
+		const table = model.sync();
+		model.setGrouping(['discipline']);
+		model.expanded = {};
+		expect(pageSelection(table.getRowModel().rows, selected)).toBe(expected);
+	});
+
+	it('an empty page is not all selected', () => {
+		expect(pageSelection([], { a: true })).toBe('none');
 	});
 });

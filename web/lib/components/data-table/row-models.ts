@@ -1,4 +1,14 @@
-import { createRow, getMemoOptions, memo, type Row, type RowData, type RowModel, type SortingState, type Table } from '@tanstack/table-core';
+import {
+	createRow,
+	getMemoOptions,
+	memo,
+	type Row,
+	type RowData,
+	type RowModel,
+	type RowSelectionState,
+	type SortingState,
+	type Table
+} from '@tanstack/table-core';
 import { cellText, isActiveFilter } from './filters';
 import type { ColumnFilterState } from './types';
 
@@ -181,6 +191,23 @@ export function groupRows<TData>(
 		});
 	};
 	return { rows: group(leaves, 0, undefined), flatRows, rowsById };
+}
+
+/**
+ * How much of a page is selected, counting the data rows only: a group row on the page stands
+ * for every row under it. Nothing selected is answered without looking at the rows.
+ */
+export function pageSelection<TData>(rows: readonly Row<TData>[], selected: RowSelectionState): 'all' | 'some' | 'none' {
+	if (!Object.values(selected).some(Boolean)) return 'none';
+	let some = false;
+	let every = true;
+	const visit = (row: Row<TData>) => {
+		if (row.subRows.length > 0) row.subRows.forEach(visit);
+		else if (selected[row.id]) some = true;
+		else every = false;
+	};
+	rows.forEach(visit);
+	return some && every ? 'all' : some ? 'some' : 'none';
 }
 
 /**
