@@ -101,7 +101,10 @@ test.describe('data table', () => {
 
 		await page.getByRole('button', { name: 'Export' }).click();
 		const pdfDownload = page.waitForEvent('download');
+		// The PDF is laid out in a worker, not in the page.
+		const worker = page.waitForEvent('worker');
 		await page.getByRole('menuitem', { name: 'PDF' }).click();
+		expect((await worker).url()).toContain('pdf.worker');
 		const pdfFile = await pdfDownload;
 		expect(pdfFile.suggestedFilename()).toBe('table-export.pdf');
 		const pdf = await readFile((await pdfFile.path())!, 'latin1');

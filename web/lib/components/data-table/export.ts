@@ -23,9 +23,38 @@ export function saveCsv(ids: string[], rows: unknown[][]): void {
 	saveBlob(new Blob([toCsv(ids, rows)], { type: CSV_MIME }), CSV_FILE_NAME);
 }
 
+/** Makes the PDF in a worker; undefined when this web view cannot run one. */
+function pdfInWorker(head: string[], rows: string[][]): Promise<Blob | undefined> {
+	let worker: Worker;
+	try {
+		worker = new Worker(new URL('./pdf.worker.ts', import.meta.url), { type: 'module' });
+	} catch {
+		return Promise.resolve(undefined);
+	}
+	return new Promise<Blob | undefined>((resolve, reject) => {
+		worker.onmessage = (event: MessageEvent<{ blob?: Blob; error?: string }>) => {
+			worker.terminate();
+			if (event.data.blob) resolve(event.data.blob);
+			else reject(new Error(event.data.error));
+		};
+		// The worker's script did not load or run: make the file in the page instead.
+		worker.onerror = (event) => {
+			event.preventDefault();
+			worker.terminate();
+			resolve(undefined);
+		};
+		worker.postMessage({ head, rows });
+	});
+}
+
 export async function savePdf(ids: string[], rows: unknown[][]): Promise<void> {
-	// The writer is large; it loads only when someone exports.
-	const { buildPdf } = await import('./pdf');
-	const blob = await buildPdf(ids, rows.map((row) => row.map(cellText)));
+	const texts = rows.map((row) => row.map(cellText));
+	let blob = await pdfInWorker(ids, texts);
+	if (!blob) {
+		// The writer is large; it loads only when someone exports. In the page it lays out a
+		// slice of rows at a time.
+		const { buildPdf } = await import('./pdf');
+		blob = await buildPdf(ids, texts);
+	}
 	saveBlob(blob, PDF_FILE_NAME);
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { chipValues, filterKind, formatSize, hasQuickFilter, isActiveFilter, matchesFilter, numericBounds, toggleValue } from './filters';
+import { chipValues, filterKind, formatSize, hasQuickFilter, isActiveFilter, cellMatcher, numericBounds, toggleValue } from './filters';
 import type { FilterValue } from './types';
 
 describe('filter kinds', () => {
@@ -42,7 +42,7 @@ describe('matching', () => {
 		['date after the end day', '2024-06-01T00:00:01Z', { start: null, end: '2024-05-31' }, false],
 		['no date under a bound', null, { start: '2024-05-01', end: null }, false]
 	])('%s', (_name, value, filter, expected) => {
-		expect(matchesFilter(value, filter)).toBe(expected);
+		expect(cellMatcher(filter)(value)).toBe(expected);
 	});
 
 	it('removes the filter when the last value is toggled off', () => {

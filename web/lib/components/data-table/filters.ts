@@ -36,23 +36,36 @@ function timeOf(value: unknown): number {
 	return typeof value === 'string' || typeof value === 'number' ? new Date(value).getTime() : Number.NaN;
 }
 
-/** Whether a cell value passes a filter of any kind. */
-export function matchesFilter(value: unknown, filter: FilterValue): boolean {
-	if (typeof filter === 'string') return cellText(value).toLowerCase().includes(filter.toLowerCase());
+/**
+ * A test of cell values against one filter of any kind. The filter's own work (lower-casing,
+ * parsing dates) is done once here, not once per row.
+ */
+export function cellMatcher(filter: FilterValue): (value: unknown) => boolean {
+	if (typeof filter === 'string') {
+		const wanted = filter.toLowerCase();
+		return (value) => cellText(value).toLowerCase().includes(wanted);
+	}
 	if (isRange(filter)) {
-		const number = typeof value === 'number' ? value : typeof value === 'string' && value.trim() !== '' ? Number(value) : Number.NaN;
-		return Number.isFinite(number) && number >= filter[0] && number <= filter[1];
+		const [min, max] = filter;
+		return (value) => {
+			const number = typeof value === 'number' ? value : typeof value === 'string' && value.trim() !== '' ? Number(value) : Number.NaN;
+			return Number.isFinite(number) && number >= min && number <= max;
+		};
 	}
-	if (isValueSet(filter)) return filter.length === 0 || filter.includes(cellText(value));
-	const time = timeOf(value);
-	if (Number.isNaN(time)) return filter.start === null && filter.end === null;
-	if (filter.start !== null && time < new Date(filter.start).getTime()) return false;
+	if (isValueSet(filter)) {
+		if (filter.length === 0) return () => true;
+		const chosen = new Set(filter);
+		return (value) => chosen.has(cellText(value));
+	}
+	const start = filter.start === null ? null : new Date(filter.start).getTime();
 	// An end date without a time includes that whole day.
-	if (filter.end !== null) {
-		const end = /^\d{4}-\d{2}-\d{2}$/.test(filter.end) ? new Date(filter.end).getTime() + 86_399_999 : new Date(filter.end).getTime();
-		if (time > end) return false;
-	}
-	return true;
+	const end =
+		filter.end === null ? null : /^\d{4}-\d{2}-\d{2}$/.test(filter.end) ? new Date(filter.end).getTime() + 86_399_999 : new Date(filter.end).getTime();
+	return (value) => {
+		const time = timeOf(value);
+		if (Number.isNaN(time)) return start === null && end === null;
+		return (start === null || time >= start) && (end === null || time <= end);
+	};
 }
 
 /** A filter that no longer restricts anything is removed rather than kept empty. */

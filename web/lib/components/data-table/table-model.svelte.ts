@@ -3,13 +3,7 @@ import {
 	functionalUpdate,
 	getCoreRowModel,
 	getExpandedRowModel,
-	getFacetedMinMaxValues,
-	getFacetedRowModel,
-	getFacetedUniqueValues,
-	getFilteredRowModel,
-	getGroupedRowModel,
 	getPaginationRowModel,
-	getSortedRowModel,
 	type ColumnDef,
 	type ColumnFiltersState,
 	type ExpandedState,
@@ -22,7 +16,8 @@ import {
 	type VisibilityState
 } from '@tanstack/table-core';
 import { DEFAULT_PAGE_SIZE } from './address-query';
-import { matchesFilter } from './filters';
+import { cellMatcher } from './filters';
+import { CellCache, distinctTexts, passingRows, rowModels, rowTests, type RowTest } from './row-models';
 import { visibilityWithGrouping } from './table-state';
 import type { ColumnFilterState, DataTableColumn, FilterValue } from './types';
 
@@ -45,17 +40,6 @@ function rowId(row: unknown, index: number): string {
 	return typeof id === 'string' || typeof id === 'number' ? String(id) : String(index);
 }
 
-/**
- * Numbers by value, everything else by its text. A plain comparison keeps sorting 100,000 rows
- * fast; the engine's alphanumeric sort splits every text on every comparison.
- */
-export function compareCells(a: unknown, b: unknown): number {
-	if (typeof a === 'number' && typeof b === 'number') return a - b;
-	const left = a === null || a === undefined ? '' : String(a);
-	const right = b === null || b === undefined ? '' : String(b);
-	return left < right ? -1 : left > right ? 1 : 0;
-}
-
 function coreColumns<Row>(columns: DataTableColumn<Row>[], selectable: boolean): ColumnDef<Row, unknown>[] {
 	const defs: ColumnDef<Row, unknown>[] = columns.map((column) => ({
 		id: column.id,
@@ -65,9 +49,6 @@ function coreColumns<Row>(columns: DataTableColumn<Row>[], selectable: boolean):
 		enableHiding: column.enableHiding ?? true,
 		enableGrouping: column.enableGrouping ?? true,
 		enableColumnFilter: column.enableFiltering ?? true,
-		filterFn: (row, columnId, value: FilterValue) =>
-			column.filterFn ? column.filterFn(row.original, value) : matchesFilter(row.getValue(columnId), value),
-		sortingFn: (a, b, columnId) => compareCells(a.getValue(columnId), b.getValue(columnId)),
 		size: column.width || undefined,
 		meta: column.meta
 	}));
@@ -78,8 +59,13 @@ function coreColumns<Row>(columns: DataTableColumn<Row>[], selectable: boolean):
 	];
 }
 
-/** The engine reads its state through these getters, so every read is a tracked rune read. */
+/**
+ * The engine reads its state through these getters, so a read while rendering is a tracked rune
+ * read. The values are plain (raw) state: the engine walks them for every row.
+ */
 function liveState<Row>(model: TableModel<Row>, rowSelection: () => RowSelectionState): Partial<TableState> {
+	// The same object while nothing changed, so the engine's memoised columns stay valid.
+	let visibility: { from: VisibilityState; grouping: string[]; result: VisibilityState } | undefined;
 	return {
 		get sorting() {
 			return model.sorting;
@@ -91,7 +77,12 @@ function liveState<Row>(model: TableModel<Row>, rowSelection: () => RowSelection
 			return model.pagination;
 		},
 		get columnVisibility() {
-			return visibilityWithGrouping(model.columnVisibility, model.grouping);
+			const from = model.columnVisibility;
+			const grouping = model.grouping;
+			if (visibility?.from !== from || visibility.grouping !== grouping) {
+				visibility = { from, grouping, result: visibilityWithGrouping(from, grouping) };
+			}
+			return visibility.result;
 		},
 		get grouping() {
 			return model.grouping;
@@ -108,26 +99,31 @@ function liveState<Row>(model: TableModel<Row>, rowSelection: () => RowSelection
 
 /**
  * The table engine driven by Svelte state: every piece of state the engine reads is a rune,
- * so anything that reads the engine re-renders when it changes.
+ * so anything that reads the engine re-renders when it changes. State is replaced, never
+ * changed in place.
  */
 export class TableModel<Row> {
-	sorting = $state<SortingState>([]);
-	columnFilters = $state<ColumnFilterState[]>([]);
-	pagination = $state<PaginationState>({ pageIndex: 0, pageSize: DEFAULT_PAGE_SIZE });
-	columnVisibility = $state<VisibilityState>({});
-	grouping = $state<string[]>([]);
-	expanded = $state<ExpandedState>({});
+	sorting = $state.raw<SortingState>([]);
+	columnFilters = $state.raw<ColumnFilterState[]>([]);
+	pagination = $state.raw<PaginationState>({ pageIndex: 0, pageSize: DEFAULT_PAGE_SIZE });
+	columnVisibility = $state.raw<VisibilityState>({});
+	grouping = $state.raw<string[]>([]);
+	expanded = $state.raw<ExpandedState>({});
 	readonly table: Table<Row>;
 	readonly #options: TableModelOptions<Row>;
 	#rows: Row[] = [];
 	#columns: DataTableColumn<Row>[] = [];
 	#selectable = false;
+	readonly #cells: CellCache<Row>;
+	#values: { id: string; rows: unknown; others: ColumnFilterState[]; result: string[] } | undefined;
 
 	constructor(options: TableModelOptions<Row>) {
 		this.#options = options;
 		this.sorting = options.defaultSorting;
 		this.grouping = options.defaultGrouping;
 		this.expanded = options.defaultExpanded ? true : {};
+		this.#cells = new CellCache(() => this.table.getCoreRowModel().rows);
+		const models = rowModels<Row>((filter) => this.#rowTest(filter), this.#cells);
 		const set =
 			<T>(apply: (next: T) => void, current: () => T) =>
 			(updater: Updater<T>) =>
@@ -150,15 +146,32 @@ export class TableModel<Row> {
 			autoResetExpanded: false,
 			enableRowSelection: true,
 			getCoreRowModel: getCoreRowModel(),
-			getFilteredRowModel: getFilteredRowModel(),
-			getSortedRowModel: getSortedRowModel(),
-			getGroupedRowModel: getGroupedRowModel(),
+			getFilteredRowModel: models.getFilteredRowModel(),
+			getSortedRowModel: models.getSortedRowModel(),
+			getGroupedRowModel: models.getGroupedRowModel(),
 			getExpandedRowModel: getExpandedRowModel(),
-			getPaginationRowModel: getPaginationRowModel(),
-			getFacetedRowModel: getFacetedRowModel(),
-			getFacetedUniqueValues: getFacetedUniqueValues(),
-			getFacetedMinMaxValues: getFacetedMinMaxValues()
+			getPaginationRowModel: getPaginationRowModel()
 		});
+	}
+
+	#rowTest(filter: ColumnFilterState): RowTest<Row> | undefined {
+		const column = this.#columns.find((item) => item.id === filter.id);
+		if (!column) return undefined;
+		const custom = column.filterFn;
+		if (custom) return (row) => custom(row.original, filter.value);
+		const matches = cellMatcher(filter.value);
+		const values = this.#cells.values(filter.id);
+		return (row) => matches(values[row.index]);
+	}
+
+	/**
+	 * Reads every piece of state the rows depend on, so a derived value can track them all and
+	 * then read the engine untracked: the engine touches each of thousands of rows, and tracking
+	 * those reads would cost more than the work itself.
+	 */
+	track(): void {
+		void [this.sorting, this.columnFilters, this.pagination, this.columnVisibility, this.grouping, this.expanded];
+		this.#options.rowSelection.get();
 	}
 
 	/** Hands the engine the screen's current rows and columns; call before reading the engine. */
@@ -174,6 +187,22 @@ export class TableModel<Row> {
 			this.table.setOptions((previous) => ({ ...previous, data: rows, columns: columnDefs ?? previous.columns }));
 		}
 		return this.table;
+	}
+
+	/**
+	 * The distinct texts of a column among the rows that pass every other filter, sorted; the
+	 * last answer is kept while the rows and the other filters stay the same.
+	 */
+	distinctValues(id: string): string[] {
+		const others = this.columnFilters.filter((filter) => filter.id !== id);
+		const rows = this.table.getCoreRowModel().rows;
+		const cached = this.#values;
+		if (cached?.id === id && cached.rows === rows && cached.others.length === others.length && cached.others.every((filter, index) => filter === others[index])) {
+			return cached.result;
+		}
+		const result = distinctTexts(passingRows(rows, rowTests(others, (filter) => this.#rowTest(filter))), this.#cells.texts(id));
+		this.#values = { id, rows, others, result };
+		return result;
 	}
 
 	get search(): string {
