@@ -1,5 +1,6 @@
 """A newcomer's first run in the desktop app: onboarding, a host organisation with a cropped logo,
-a project from the organisation's templates and its dashboard arranged, announced and linked.
+a project from the organisation's templates and its dashboard arranged, announced and linked;
+then a second user applies to join an organisation and revokes the application.
 
 Run through scripts/e2e-desktop.sh (X server and session bus). The app talks to a real local
 service with demo data on a free loopback port; every request goes through the host.
@@ -24,6 +25,7 @@ from webdriver import Driver, Session, WebDriverError, free_port  # noqa: E402
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 NEWCOMER = "noah@quenby.test"
+GUEST_OWNER = "grace@northgate.test"
 DEMO_PASSWORD = os.environ.get("QUENBY_DEMO_PASSWORD", "Quenby-Demo-2026!")
 
 # Finds controls the way a person names them: by their visible text, label or placeholder.
@@ -31,13 +33,13 @@ FIND = """
 const shown = (e) => !!e && e.getClientRects().length > 0;
 const nameOf = (e) => (e.getAttribute('aria-label') || e.textContent || '').replace(/\\s+/g, ' ').trim();
 const control = (name) => [...document.querySelectorAll('button, [role=radio], a')].filter(shown).find((e) => nameOf(e) === name) || null;
-const field = (label) => {
-  const found = [...document.querySelectorAll('label')].filter(shown).find((e) => nameOf(e).replace(/\\s*\\*$/, '') === label);
+const field = (label, root = document) => {
+  const found = [...root.querySelectorAll('label')].filter(shown).find((e) => nameOf(e).replace(/\\s*\\*$/, '') === label);
   return found ? document.getElementById(found.htmlFor) : null;
 };
 const placeholder = (text) => [...document.querySelectorAll('input, textarea')].filter(shown).find((e) => e.placeholder === text) || null;
 const text = (value) => document.body.innerText.includes(value);
-const dialog = () => [...document.querySelectorAll('[role=dialog]')].filter(shown).at(-1) || null;
+const dialog = () => [...document.querySelectorAll('[role=dialog], [role=alertdialog]')].filter(shown).at(-1) || null;
 """
 
 # Signs in through the host's HTTP facility, so the session cookie lands in the host's jar.
@@ -161,9 +163,12 @@ class FirstRun(unittest.TestCase):
     def value(self, expression):
         return self.session.run(f"done({script(expression)});")
 
-    def test_a_newcomer_gets_from_onboarding_to_an_arranged_project_dashboard(self):
-        status = self.session.run(SIGN_IN, self.origin + "/api/auth/login", json.dumps({"email": NEWCOMER, "password": DEMO_PASSWORD}))
+    def sign_in(self, email):
+        status = self.session.run(SIGN_IN, self.origin + "/api/auth/login", json.dumps({"email": email, "password": DEMO_PASSWORD}))
         self.assertEqual(status, 200)
+
+    def test_1_a_newcomer_gets_from_onboarding_to_an_arranged_project_dashboard(self):
+        self.sign_in(NEWCOMER)
         self.session.run("location.assign('/onboarding'); done(true);")
 
         # Onboarding: name and details, then off to create an organisation.
@@ -262,6 +267,26 @@ class FirstRun(unittest.TestCase):
         self.session.run("location.reload(); done(true);")
         self.session.wait_for(script(f"{link} === 'https://cam.example.com/live'"), 60)
         self.see("Site induction on Monday at 7am.")
+
+    def test_2_a_second_user_applies_to_join_and_revokes(self):
+        self.sign_in(GUEST_OWNER)
+        self.session.run("location.assign('/add-org'); done(true);")
+        self.click("control('Join existing organisation instead')")
+        self.type("field('Organisation Name', dialog())", "Harbourline")
+        self.click("[...dialog().querySelectorAll('button')].find((e) => nameOf(e) === 'Search')")
+        self.see("Search Results (1)")
+        self.click("control('Request to Join')")
+        self.type("field('Message (Optional)', dialog())", "Our team designs the Riverside facade.")
+        self.click("control('Send Request')")
+        self.see("Join request sent to Harbourline Constructions. Awaiting approval from organisation admins.")
+        application = "document.querySelector('[data-testid=application]')"
+        self.session.wait_for(script(f"{application}?.textContent.includes('Pending')"))
+        self.click(f"[...{application}.querySelectorAll('button')].find((e) => nameOf(e) === 'Revoke Application')")
+        self.see("Are you sure you want to revoke your application to join Harbourline Constructions?")
+        self.click("[...dialog().querySelectorAll('button')].find((e) => nameOf(e) === 'Revoke Application')")
+        self.see("Application revoked successfully")
+        self.session.wait_for(script(f"{application}?.textContent.includes('Revoked') && "
+                                     f"![...{application}.querySelectorAll('button')].some((e) => nameOf(e) === 'Revoke Application')"))
 
 
 if __name__ == "__main__":
