@@ -109,17 +109,9 @@ test('a newcomer is onboarded, makes a host organisation with a logo, a project,
 	await expect(page.getByText('Templates activated successfully')).toBeVisible();
 	await page.getByRole('button', { name: 'Go to Project' }).click();
 	await expect(page).toHaveURL(/\/[^/]+\/[^/]+\/dashboard$/);
-	expect(errors).toEqual([]);
-});
+	await expect(page.getByRole('heading', { name: 'Geelong Waterfront' })).toBeVisible();
 
-// The new project's dashboard did not show its header in the last run; left for the next session to finish.
-test.fixme('the new project dashboard is rearranged, announced and linked', async ({ openAs, page }) => {
-	await openAs('host', `/${demoIds.hostOrganisation}/${demoIds.project}/dashboard`);
-	const errors: string[] = [];
-	page.on('pageerror', (error) => errors.push(error.message));
-	await expect(page.getByRole('heading', { name: 'Riverside Apartments' })).toBeVisible();
-
-	// Rearranging the cards.
+	// Rearranging the cards, kept across a reload.
 	const cardOrder = () => page.locator('[data-card]').evaluateAll((cards) => cards.map((card) => card.getAttribute('data-card')));
 	await page.getByRole('button', { name: 'Edit Layout' }).click();
 	await page.getByRole('button', { name: 'Move Team down' }).click();
@@ -146,6 +138,9 @@ test.fixme('the new project dashboard is rearranged, announced and linked', asyn
 	await page.getByLabel('Link URL').fill('cam.example.com/live');
 	await page.getByRole('button', { name: 'Add Link' }).click();
 	await page.getByRole('button', { name: 'Save Changes' }).click();
+	await expect(page.getByRole('link', { name: 'Site camera' })).toHaveAttribute('href', 'https://cam.example.com/live');
+	await page.reload();
+	await expect(page.getByTestId('dashboard-message')).toContainText('Site induction on Monday at 7am.');
 	await expect(page.getByRole('link', { name: 'Site camera' })).toHaveAttribute('href', 'https://cam.example.com/live');
 	expect(errors).toEqual([]);
 });

@@ -33,6 +33,15 @@ describe('due date groups', () => {
 		expect(dueGroupOf(dueInstant('2026-12-16', york) as number, Date.parse('2026-12-17T05:00:00Z'))).toBe('overdue');
 	});
 
+	it('reads full time stamps to the millisecond at the seven-day boundary', () => {
+		const at = (offset: number) => new Date(now + offset).toISOString();
+		const groups = groupOpenItemsByDue([item('edge', at(7 * DAY)), item('inside', at(7 * DAY - 1))], now, 'Australia/Sydney');
+		expect(groups.map((group) => [group.label, group.items.map((entry) => entry.id)])).toEqual([
+			['Due next 7 days', ['inside']],
+			['Due next 7-30 days', ['edge']]
+		]);
+	});
+
 	it.each([[null], [''], ['soon'], ['2026-02-30']])('leaves out an item due %j', (dueDate) => {
 		expect(groupOpenItemsByDue([item('a', dueDate)], now, 'UTC')).toEqual([]);
 	});

@@ -61,6 +61,27 @@ function bodyStream(bridge: HostBridge, bodyId: number, signal: AbortSignal | nu
 	});
 }
 
+/** A form field name or file name inside a quoted multipart header, escaped as browsers do. */
+function quotedName(name: string): string {
+	return name.replace(/\r/g, '%0D').replace(/\n/g, '%0A').replace(/"/g, '%22');
+}
+
+/**
+ * Multipart bytes for a form. The web view cannot read a form's files back out of a built
+ * Request ("Unable to read form data blob"), so the form is encoded here, files read as blobs.
+ */
+async function multipart(form: FormData): Promise<{ bytes: ArrayBuffer; contentType: string }> {
+	const boundary = `----QuenbyFormBoundary${crypto.randomUUID().replaceAll('-', '')}`;
+	const parts: BlobPart[] = [];
+	form.forEach((value, name) => {
+		const disposition = `--${boundary}\r\nContent-Disposition: form-data; name="${quotedName(name)}"`;
+		if (typeof value === 'string') parts.push(`${disposition}\r\n\r\n`, value, '\r\n');
+		else parts.push(`${disposition}; filename="${quotedName(value.name)}"\r\nContent-Type: ${value.type || 'application/octet-stream'}\r\n\r\n`, value, '\r\n');
+	});
+	parts.push(`--${boundary}--\r\n`);
+	return { bytes: await new Blob(parts).arrayBuffer(), contentType: `multipart/form-data; boundary=${boundary}` };
+}
+
 /** fetch() on top of the desktop host's HTTP client, so the host's cookie jar carries the session. */
 export async function hostFetch(url: string, options: HostFetchOptions = {}): Promise<Response> {
 	const bridge = requireHostBridge();
@@ -68,13 +89,15 @@ export async function hostFetch(url: string, options: HostFetchOptions = {}): Pr
 	if (signal?.aborted) throw cancelled();
 
 	const { maxRedirections, connectTimeout, proxy, danger, ...init } = options;
-	const built = new Request(url, init as RequestInit);
-	const bytes = await built.arrayBuffer();
+	const form = typeof FormData !== 'undefined' && init.body instanceof FormData ? await multipart(init.body) : null;
+	const built = new Request(url, (form ? { ...init, body: null } : init) as RequestInit);
+	const bytes = form ? form.bytes : await built.arrayBuffer();
 	const body = bytes.byteLength > 0 ? bytes : null;
 
 	const headers: [string, string][] = Object.entries((init.headers as Record<string, string> | undefined) ?? {}).map(
 		([name, value]) => [name, String(value)]
 	);
+	if (form) headers.push(['Content-Type', form.contentType]);
 	const present = new Set(headers.map(([name]) => name.toLowerCase()));
 	built.headers.forEach((value, name) => {
 		if (!present.has(name.toLowerCase())) headers.push([name, value]);

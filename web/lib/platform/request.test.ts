@@ -99,6 +99,23 @@ describe('on the desktop', () => {
 		expect(new TextDecoder().decode(host.sent[0]!.body!)).toContain('hello');
 	});
 
+	it('encodes form fields and files itself, byte for byte, with names escaped', async () => {
+		const form = new FormData();
+		const picture = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x00, 0xff]);
+		form.append('file', new File([picture], 'logo "1".png', { type: 'image/png' }));
+		form.append('note', 'first line\r\nsecond');
+		await request('/api/organisations/image', { method: 'POST', body: form });
+		const sent = host.sent[0]!;
+		const contentType = sent.headers.filter(([name]) => name.toLowerCase() === 'content-type');
+		expect(contentType).toHaveLength(1);
+		const parsed = await new Response(sent.body, { headers: { 'Content-Type': contentType[0]![1] } }).formData();
+		const file = parsed.get('file') as File;
+		expect(file.name).toBe('logo "1".png');
+		expect(file.type).toBe('image/png');
+		expect(new Uint8Array(await file.arrayBuffer())).toEqual(picture);
+		expect(parsed.get('note')).toBe('first line\r\nsecond');
+	});
+
 	it('answers 204 with no body, and an empty request body travels as null', async () => {
 		host.respond = () => ({ status: 204, chunks: [new TextEncoder().encode('ignored')] });
 		const response = await request('/api/thing', { method: 'DELETE' });
