@@ -247,12 +247,12 @@ class ShellChrome(unittest.TestCase):
         toggle = "document.querySelector('header button[aria-label=\"Toggle Sidebar\"]').click(); done(true);"
         self.session.wait_for("!!document.querySelector('header button[aria-label=\"Toggle Sidebar\"]')")
         self.run_js(toggle)
-        self.session.wait_for("document.querySelector('aside[aria-label=Sidebar]').dataset.state === 'collapsed'")
+        self.session.wait_for("document.querySelector('aside[aria-label=Sidebar]')?.dataset.state === 'collapsed'")
         self.assertEqual(self.run_js("done(localStorage.getItem('sidebar:state'))"), "false")
         self.load(self.pathname())
-        self.session.wait_for("document.querySelector('aside[aria-label=Sidebar]').dataset.state === 'collapsed'")
+        self.session.wait_for("document.querySelector('aside[aria-label=Sidebar]')?.dataset.state === 'collapsed'")
         self.run_js(toggle)
-        self.session.wait_for("document.querySelector('aside[aria-label=Sidebar]').dataset.state === 'expanded'")
+        self.session.wait_for("document.querySelector('aside[aria-label=Sidebar]')?.dataset.state === 'expanded'")
         self.assertEqual(self.run_js("done(localStorage.getItem('sidebar:state'))"), "true")
 
     def test_05_closing_hides_the_main_window_and_the_tray_brings_it_back(self):
