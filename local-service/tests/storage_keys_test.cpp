@@ -14,6 +14,7 @@ TEST(StorageKeys, AcceptOnlyRelativeKeysInKnownNamespaces) {
 			 {"documents/V1StGXR8_Z5jdHi6B-myT-Level-1-plan-2-(rev-A).pdf", true},
 			 {"contracts/c1/progress-claims/k9/notes/abc-note.pdf", true},
 			 {"mail-attachments/V1StGXR8_Z5jdHi6B-myT.pdf", true},
+			 {"editor-images/V1StGXR8_Z5jdHi6B-myT-photo.png", true},
 			 {"documents/Ünïcödé plan.pdf", true},
 			 {"documents", false},
 			 {"documents/", false},

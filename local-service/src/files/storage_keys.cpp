@@ -5,8 +5,8 @@
 
 namespace quenby::files {
 namespace {
-constexpr std::array<std::string_view, 7> kNamespaces{
-	"documents", "contracts", "mail-attachments", "organisations", "projects", "avatars", "organisation-documents"};
+constexpr std::array<std::string_view, 8> kNamespaces{"documents", "contracts", "mail-attachments", "organisations",
+	"projects", "avatars", "organisation-documents", "editor-images"};
 }
 
 bool is_valid_storage_key(const std::string& key) {

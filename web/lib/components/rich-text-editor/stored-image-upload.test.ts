@@ -1,15 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import type { Transport, TransportRequest } from '$lib/files/transport';
+import type { Transport, TransportRequest, TransportResponse } from '$lib/files/transport';
 import { storedImageUpload } from './stored-image-upload';
 
 function transportAnswering(status: number, body: unknown): Transport & { sent: TransportRequest[] } {
 	const sent: TransportRequest[] = [];
-	const transport = (async (request: TransportRequest) => {
+	const answer: TransportResponse = { status, header: () => null, text: async () => JSON.stringify(body) };
+	return Object.assign(async (request: TransportRequest) => {
 		sent.push(request);
-		return { status, header: () => null, text: async () => JSON.stringify(body) };
-	}) as Transport & { sent: TransportRequest[] };
-	transport.sent = sent;
-	return transport;
+		return answer;
+	}, { sent });
 }
 
 describe('storedImageUpload', () => {

@@ -1,4 +1,6 @@
-import { previewAddress, storageKey, uploadFile } from '$lib/files';
+import { previewAddress } from '$lib/files/addresses';
+import { storageKey } from '$lib/files/storage-key';
+import { uploadFile } from '$lib/files/upload';
 import { defaultTransport, type Transport } from '$lib/files/transport';
 import { resolveUrl } from '$lib/platform/address';
 import type { ImageUpload } from './images';

@@ -1,7 +1,7 @@
 import { loadPageData } from '$lib/platform/page-data';
 import type { ProjectDashboardData } from '$lib/dashboard/records';
 
-export async function load({ params }): Promise<{ dashboard: Partial<ProjectDashboardData>; projectId: string }> {
+export async function load({ params }): Promise<{ dashboard: Partial<ProjectDashboardData>; organisationId: string; projectId: string }> {
 	const path = `/api/project/${encodeURIComponent(params.organisationId)}/${encodeURIComponent(params.projectId)}/dashboard`;
-	return { dashboard: await loadPageData<ProjectDashboardData>({ path }), projectId: params.projectId };
+	return { dashboard: await loadPageData<ProjectDashboardData>({ path }), organisationId: params.organisationId, projectId: params.projectId };
 }
