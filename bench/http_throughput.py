@@ -24,6 +24,7 @@ from webdriver import Driver, Session  # noqa: E402
 
 SIZE = int(os.environ.get("BENCH_MIB", "256")) * 1024 * 1024
 CHUNK = bytes(range(256)) * 4096  # 1 MiB
+PIECE = 4 * 2**20  # request() streams large bodies in pieces of this size (web/lib/platform/host-fetch.ts)
 
 
 class Server(http.server.BaseHTTPRequestHandler):
@@ -69,12 +70,14 @@ const bridge = window.__QUENBY__;
 """
 
 UPLOAD = """
-const [url, parts, partSize] = arguments;
+const [url, parts, partSize, pieceSize] = arguments;
 const bridge = window.__QUENBY__;
 (async () => {
   const part = new Uint8Array(partSize).fill(7);
   for (let i = 0; i < parts; i++) {
-    const rid = await bridge.invoke('http.fetch', {method: 'PUT', url, headers: [['Content-Type', 'application/octet-stream']]}, part.buffer);
+    const rid = await bridge.invoke('http.fetch', {method: 'PUT', url, headers: [['Content-Type', 'application/octet-stream']], bodyLength: partSize});
+    for (let offset = 0; offset < partSize; offset += pieceSize)
+      await bridge.invoke('http.write_body', {rid}, part.subarray(offset, Math.min(partSize, offset + pieceSize)));
     const head = await bridge.invoke('http.send', {rid});
     await bridge.invoke('http.read_body', {rid: head.rid});
     if (head.status !== 204) throw new Error('status ' + head.status);
@@ -121,7 +124,7 @@ def main():
         before = status_kib(pid, "VmHWM")
         started = time.perf_counter()
         parts = int(os.environ.get("BENCH_UPLOAD_PARTS", "10"))
-        result = session.run(UPLOAD, origin + "/sink", parts, 100 * 2**20, timeout=900)
+        result = session.run(UPLOAD, origin + "/sink", parts, 100 * 2**20, PIECE, timeout=900)
         assert result is True, result
         seconds = time.perf_counter() - started
         growth = (status_kib(pid, "VmHWM") - before) / 1024

@@ -64,6 +64,7 @@ class Application {
   static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer self);
   void serveAsset(WebKitURISchemeRequest* request);
   bool fromOurPage(WebKitURISchemeRequest* request, WebKitWebView* view);
+  bool showsOurPage(WebKitWebView* view);
 
   // Process control.
   void exit(int code);

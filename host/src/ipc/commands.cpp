@@ -186,12 +186,23 @@ void Application::registerCommands() {
         request.maxRedirections = optionalInteger(call.args, "maxRedirections");
         request.connectTimeoutMs = optionalInteger(call.args, "connectTimeout");
         request.proxy = proxyFrom(call.args);
+        if (auto length = optionalInteger(call.args, "bodyLength")) {
+          if (*length < 0) throw std::invalid_argument("Argument `bodyLength` must not be negative");
+          request.streamedBodyLength = static_cast<uint64_t>(*length);
+        }
         if (auto danger = call.args.find("danger"); danger != call.args.end() && !danger->is_null()) {
           if (!danger->is_object()) throw std::invalid_argument("Argument `danger` must be an object");
           request.acceptInvalidCerts = danger->value("acceptInvalidCerts", false);
           request.acceptInvalidHostnames = danger->value("acceptInvalidHostnames", false);
         }
         return Answer::of(http_->fetch(std::move(request)));
+      },
+      true);
+  c.add(
+      "http.write_body",
+      [this](CommandCall& call) {
+        http_->writeBody(static_cast<uint32_t>(requireInteger(call.args, "rid")), std::move(call.body));
+        return Answer::of(nullptr);
       },
       true);
   c.add(
