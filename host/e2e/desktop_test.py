@@ -332,13 +332,23 @@ class DesktopSuite(unittest.TestCase):
         self.assertEqual(check["value"]["version"], "9.9.9")
         self.assertEqual(check["value"]["currentVersion"], "0.2.2")
 
+        self.assertIn("download one first", self.invoke("updater.install")["error"])
         Service.package = package[:-3] + b"X" + package[-2:]  # one byte changed
-        tampered = self.invoke("updater.download_and_install")
-        self.assertFalse(tampered["ok"])
-        self.assertIn("signature", tampered["error"])
+        for command in ("updater.download_and_install", "updater.download"):
+            tampered = self.invoke(command)
+            self.assertFalse(tampered["ok"], command)
+            self.assertIn("signature", tampered["error"])
+        self.assertIn("download one first", self.invoke("updater.install")["error"])
         self.assertEqual(self.binary.read_bytes(), original)
 
+        # The two steps apart: download verifies and keeps, install writes.
         Service.package = package
+        self.assertEqual(self.invoke("updater.download"), {"ok": True, "value": None})
+        self.assertEqual(self.binary.read_bytes(), original)
+        self.assertEqual(self.invoke("updater.install"), {"ok": True, "value": None})
+        self.assertEqual(self.binary.read_bytes(), package)
+        self.binary.write_bytes(original)
+
         self.session.run("window.__progress = []; window.__QUENBY__.listen('updater-download-progress', (p) => window.__progress.push(p.event)); done(true);")
         installed = self.invoke("updater.download_and_install")
         self.assertTrue(installed["ok"], installed)

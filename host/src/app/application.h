@@ -84,6 +84,7 @@ class Application {
   std::unique_ptr<Updater> updater_;
   std::mutex offerMutex_;
   std::optional<UpdateOffer> offer_;
+  std::shared_ptr<const std::string> verifiedPackage_;  // downloaded and verified, not yet installed
   std::unique_ptr<Tray> tray_;
   CommandChannel channel_;
   GtkApplication* application_ = nullptr;
