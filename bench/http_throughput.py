@@ -6,8 +6,9 @@ Usage (from the repository root, after `make build`):
 
 A loopback server serves 256 MiB; the page downloads it through the host's HTTP facility (the
 protocol the front end's request() uses: http.fetch, http.send, http.read_body until the end flag)
-and curl downloads it from the same server, alternately, three times each. Then the page uploads
-1 GiB in 100 MiB parts and the host's peak resident memory growth is read from /proc.
+and curl downloads it from the same server, alternately, three times each. Before that the page
+uploads 1 GiB in 100 MiB parts the way request() does (pieces of 4 MiB after announcing the
+length) and the host's peak resident memory growth is read from /proc.
 """
 import http.server
 import os
@@ -24,6 +25,7 @@ from webdriver import Driver, Session  # noqa: E402
 
 SIZE = int(os.environ.get("BENCH_MIB", "256")) * 1024 * 1024
 CHUNK = bytes(range(256)) * 4096  # 1 MiB
+PIECE = 4 * 2**20  # request() streams large bodies in pieces of this size (web/lib/platform/host-fetch.ts)
 
 
 class Server(http.server.BaseHTTPRequestHandler):
@@ -69,12 +71,14 @@ const bridge = window.__QUENBY__;
 """
 
 UPLOAD = """
-const [url, parts, partSize] = arguments;
+const [url, parts, partSize, pieceSize] = arguments;
 const bridge = window.__QUENBY__;
 (async () => {
   const part = new Uint8Array(partSize).fill(7);
   for (let i = 0; i < parts; i++) {
-    const rid = await bridge.invoke('http.fetch', {method: 'PUT', url, headers: [['Content-Type', 'application/octet-stream']]}, part.buffer);
+    const rid = await bridge.invoke('http.fetch', {method: 'PUT', url, headers: [['Content-Type', 'application/octet-stream']], bodyLength: partSize});
+    for (let offset = 0; offset < partSize; offset += pieceSize)
+      await bridge.invoke('http.write_body', {rid}, part.subarray(offset, Math.min(partSize, offset + pieceSize)));
     const head = await bridge.invoke('http.send', {rid});
     await bridge.invoke('http.read_body', {rid: head.rid});
     if (head.status !== 204) throw new Error('status ' + head.status);
@@ -105,7 +109,22 @@ def main():
     try:
         # A document of the app that runs no front-end code, so nothing navigates mid-measurement.
         session.navigate("quenby-app://localhost/_app/version.json")
+        # The entry document loaded at start must not be mid-navigation when the measurement starts.
+        time.sleep(2)
+        session.wait_for("location.pathname === '/_app/version.json' && document.readyState === 'complete' && !!window.__QUENBY__")
         session.set_script_timeout(600_000)
+        pid = int(subprocess.run(["pgrep", "-f", f"^{binary} --automation"], capture_output=True, text=True).stdout.split()[0])
+        # First, on a host that has moved no bodies yet: the growth is the upload's alone.
+        before, resident = status_kib(pid, "VmHWM"), status_kib(pid, "VmRSS")
+        started = time.perf_counter()
+        parts = int(os.environ.get("BENCH_UPLOAD_PARTS", "10"))
+        result = session.run(UPLOAD, origin + "/sink", parts, 100 * 2**20, PIECE, timeout=900)
+        assert result is True, result
+        seconds = time.perf_counter() - started
+        growth = (status_kib(pid, "VmHWM") - before) / 1024
+        print(f"upload {parts} x 100 MiB: {parts * 100 / seconds:.0f} MiB/s; host peak RSS grew by {growth:.0f} MiB "
+              f"(RSS {resident // 1024} MiB before, peak {before // 1024} MiB before; two parts: 200 MiB)")
+
         host_rates, curl_rates = [], []
         for _ in range(3):
             result = session.run(DOWNLOAD, origin + "/blob", timeout=900)
@@ -116,16 +135,6 @@ def main():
             curl_rates.append(SIZE / (time.perf_counter() - started) / 2**20)
         host, curl = statistics.median(host_rates), statistics.median(curl_rates)
         print(f"download {SIZE >> 20} MiB: host {host:.0f} MiB/s, curl {curl:.0f} MiB/s ({host / curl:.2f}x of curl)")
-
-        pid = int(subprocess.run(["pgrep", "-f", f"^{binary} --automation"], capture_output=True, text=True).stdout.split()[0])
-        before = status_kib(pid, "VmHWM")
-        started = time.perf_counter()
-        parts = int(os.environ.get("BENCH_UPLOAD_PARTS", "10"))
-        result = session.run(UPLOAD, origin + "/sink", parts, 100 * 2**20, timeout=900)
-        assert result is True, result
-        seconds = time.perf_counter() - started
-        growth = (status_kib(pid, "VmHWM") - before) / 1024
-        print(f"upload {parts} x 100 MiB: {parts * 100 / seconds:.0f} MiB/s; host peak RSS grew by {growth:.0f} MiB (two parts: 200 MiB)")
     finally:
         session.end()
         driver.stop()

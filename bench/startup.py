@@ -28,13 +28,16 @@ programs = {
 
 
 def start_xvfb(folder):
-    read, write = os.pipe()
-    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x900x24", "-fbdir", str(folder), "-br", "-noreset", "-nolisten", "tcp"],
-                              pass_fds=[write], stderr=subprocess.DEVNULL)
-    os.close(write)
-    display = os.read(read, 16).decode().strip()
-    os.close(read)
-    return server, ":" + display
+    # Xvfb writes the display number it chose to a file, polled here (a pipe drew EPIPE at times).
+    with open(folder / "display", "w+") as note:
+        server = subprocess.Popen(["Xvfb", "-displayfd", str(note.fileno()), "-screen", "0", "1280x900x24", "-fbdir", str(folder), "-br",
+                                   "-noreset", "-nolisten", "tcp"], pass_fds=[note.fileno()], stderr=subprocess.DEVNULL)
+    deadline = time.time() + 30
+    while not (folder / "display").read_text().strip():
+        if server.poll() is not None or time.time() > deadline:
+            raise RuntimeError("Xvfb did not start")
+        time.sleep(0.05)
+    return server, ":" + (folder / "display").read_text().strip()
 
 
 def painted(frame_file):
@@ -95,7 +98,7 @@ def measure(name, display, frame_file):
 
 
 def main():
-    folder = Path(tempfile.mkdtemp(prefix="quenby-fb-"))
+    folder = Path(tempfile.mkdtemp(prefix="startup-bench-fb-"))
     server, display = start_xvfb(folder)
     frame_file = folder / "Xvfb_screen0"
     while not frame_file.exists():

@@ -4,6 +4,7 @@ Run through scripts/e2e-desktop.sh, which provides the X server and the session 
 uses its own folders, its own copy of the executable (the updater replaces it) and a loopback
 server on a free port that stands in for the service.
 """
+import hashlib
 import http.client
 import http.server
 import json
@@ -57,6 +58,8 @@ class Service(http.server.BaseHTTPRequestHandler):
             self.reply(302, b"", headers=[("Location", "https://evil.example/")])
         elif self.path == "/api/desktop-updates/latest.json":
             self.reply(200, json.dumps(Service.manifest).encode())
+        elif self.path == "/pattern":
+            self.reply(200, PATTERN, "application/octet-stream")
         elif self.path == "/package":
             self.reply(200, Service.package, "application/octet-stream")
         else:
@@ -64,7 +67,43 @@ class Service(http.server.BaseHTTPRequestHandler):
 
     def do_POST(self):
         body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+        if self.path == "/digest":
+            self.reply(200, json.dumps({"length": len(body), "sha256": hashlib.sha256(body).hexdigest()}).encode())
+            return
         self.reply(200, body, self.headers.get("Content-Type", "application/octet-stream"))
+
+
+# Larger than one body read and than the size above which request bodies go up in pieces.
+PATTERN = bytes((i * 7 + i // 4099) % 256 for i in range(13 * 2**20 + 3))
+
+# Both large-body roads the front end's binding takes: reads of the response until the end flag,
+# and a request body announced by length and handed over in pieces.
+LARGE_BODIES = """
+const [origin, pieceSize] = arguments;
+const bridge = window.__QUENBY__;
+const hex = async (bytes) => [...new Uint8Array(await crypto.subtle.digest('SHA-256', bytes))].map((b) => b.toString(16).padStart(2, '0')).join('');
+(async () => {
+  const rid = await bridge.invoke('http.fetch', {method: 'GET', url: origin + '/pattern', headers: []});
+  const head = await bridge.invoke('http.send', {rid});
+  const chunks = [];
+  let largest = 0;
+  for (;;) {
+    const chunk = new Uint8Array(await bridge.invoke('http.read_body', {rid: head.rid}));
+    largest = Math.max(largest, chunk.length - 1);
+    chunks.push(chunk.subarray(0, chunk.length - 1));
+    if (chunk[chunk.length - 1] === 1) break;
+  }
+  const body = new Uint8Array(chunks.reduce((sum, c) => sum + c.length, 0));
+  chunks.reduce((offset, c) => (body.set(c, offset), offset + c.length), 0);
+  const up = await bridge.invoke('http.fetch', {method: 'POST', url: origin + '/digest', headers: [], bodyLength: body.length});
+  for (let offset = 0; offset < body.length; offset += pieceSize)
+    await bridge.invoke('http.write_body', {rid: up}, body.subarray(offset, offset + pieceSize));
+  const upHead = await bridge.invoke('http.send', {rid: up});
+  const answer = new Uint8Array(await bridge.invoke('http.read_body', {rid: upHead.rid}));
+  return {downloaded: body.length, downloadedSha256: await hex(body), largest, reads: chunks.length,
+          uploaded: JSON.parse(new TextDecoder().decode(answer.subarray(0, answer.length - 1)))};
+})().then((value) => done({ok: true, value}), (error) => done({ok: false, error: String(error.message)}));
+"""
 
 
 # A fetch through the host's HTTP facility, speaking the protocol the front end's binding speaks.
@@ -216,6 +255,16 @@ class DesktopSuite(unittest.TestCase):
         posted = self.host_fetch(self.origin + "/echo", "POST", payload)
         self.assertEqual(posted["value"]["text"], payload)
 
+    def test_02a_large_bodies_arrive_whole_and_in_order_both_ways(self):
+        # The page channel is the bridge's alone: it is taken off the window before page scripts run.
+        self.assertTrue(self.session.run("done(!('__quenbyPageChannel' in window))"))
+        answer = self.session.run(LARGE_BODIES, self.origin, 4 * 2**20 + 1)
+        self.assertTrue(answer["ok"], answer)
+        result, digest = answer["value"], hashlib.sha256(PATTERN).hexdigest()
+        self.assertEqual((result["downloaded"], result["downloadedSha256"]), (len(PATTERN), digest))
+        self.assertLessEqual(result["largest"], 4 * 2**20)
+        self.assertEqual(result["uploaded"], {"length": len(PATTERN), "sha256": digest})
+
     def test_03_requests_outside_the_scope_are_refused(self):
         for url in ("https://evil.example/", "http://127.0.0.1:1/", "https://service@evil.example/", "file:///etc/passwd"):
             answer = self.host_fetch(url)
@@ -283,13 +332,23 @@ class DesktopSuite(unittest.TestCase):
         self.assertEqual(check["value"]["version"], "9.9.9")
         self.assertEqual(check["value"]["currentVersion"], "0.2.2")
 
+        self.assertIn("download one first", self.invoke("updater.install")["error"])
         Service.package = package[:-3] + b"X" + package[-2:]  # one byte changed
-        tampered = self.invoke("updater.download_and_install")
-        self.assertFalse(tampered["ok"])
-        self.assertIn("signature", tampered["error"])
+        for command in ("updater.download_and_install", "updater.download"):
+            tampered = self.invoke(command)
+            self.assertFalse(tampered["ok"], command)
+            self.assertIn("signature", tampered["error"])
+        self.assertIn("download one first", self.invoke("updater.install")["error"])
         self.assertEqual(self.binary.read_bytes(), original)
 
+        # The two steps apart: download verifies and keeps, install writes.
         Service.package = package
+        self.assertEqual(self.invoke("updater.download"), {"ok": True, "value": None})
+        self.assertEqual(self.binary.read_bytes(), original)
+        self.assertEqual(self.invoke("updater.install"), {"ok": True, "value": None})
+        self.assertEqual(self.binary.read_bytes(), package)
+        self.binary.write_bytes(original)
+
         self.session.run("window.__progress = []; window.__QUENBY__.listen('updater-download-progress', (p) => window.__progress.push(p.event)); done(true);")
         installed = self.invoke("updater.download_and_install")
         self.assertTrue(installed["ok"], installed)
@@ -358,6 +417,7 @@ class SignInRoundTrip(unittest.TestCase):
                 time.sleep(0.2)
         cls.binary = cls.root / "bin" / "quenby"
         shutil.copy2(BUILT_BINARY, cls.binary)
+        shutil.copytree(BUILT_BINARY.parent / "web-extensions", cls.binary.parent / "web-extensions")
         cls.driver = Driver()
         cls.session = Session(cls.driver, cls.binary, ["--automation", f"--service-url={cls.origin}"])
         cls.session.wait_for("document.readyState === 'complete' && !!window.__QUENBY__")

@@ -52,6 +52,7 @@ class HttpClientTest : public testing::Test {
     for (size_t count = 1;; ++count) {
       std::string chunk = client_->readBody(bodyId);
       EXPECT_FALSE(chunk.empty());
+      EXPECT_LE(chunk.size(), HttpClient::kReadBatch + 1);
       bool done = chunk.back() == 1;
       out.append(chunk, 0, chunk.size() - 1);
       if (done) {
@@ -103,6 +104,52 @@ TEST_F(HttpClientTest, StreamsLargeBodiesInBoundedChunksAndSendsRawBytes) {
   post.headers = {{"Content-Type", "application/octet-stream"}};
   auto [echo, echoBody] = client_->send(client_->fetch(post));
   EXPECT_EQ(readAll(echoBody), post.body);
+}
+
+TEST_F(HttpClientTest, StreamsARequestBodyHandedOverInPieces) {
+  // Larger than the upload bound, so the writer has to wait for curl to take pieces.
+  std::string body;
+  for (size_t i = 0; body.size() < HttpClient::kUploadBufferLimit * 2 + 5; ++i) body.push_back(static_cast<char>(i * 7 % 256));
+  FetchRequest post = get("/echo");
+  post.method = "POST";
+  post.streamedBodyLength = body.size();
+  uint32_t requestId = client_->fetch(post);
+  const size_t piece = 3 * 1024 * 1024 + 1;
+  for (size_t offset = 0; offset < body.size(); offset += piece) client_->writeBody(requestId, body.substr(offset, piece));
+  EXPECT_THROW(client_->writeBody(requestId, "x"), std::invalid_argument) << "more than announced";
+  auto [head, bodyId] = client_->send(requestId);
+  EXPECT_EQ(head.status, 200);
+  EXPECT_TRUE(readAll(bodyId) == body) << "the echo differs from the body sent";
+}
+
+TEST_F(HttpClientTest, AStreamedBodyFailsCleanly) {
+  FetchRequest refused = get("/echo");
+  refused.method = "GET";
+  refused.streamedBodyLength = 10;
+  EXPECT_THROW(client_->fetch(refused), std::invalid_argument) << "GET sends no body";
+
+  FetchRequest post = get("/echo");
+  post.method = "POST";
+  post.streamedBodyLength = 10;
+  uint32_t cancelledId = client_->fetch(post);
+  client_->writeBody(cancelledId, "12345");
+  client_->cancel(cancelledId);
+  EXPECT_THROW(client_->writeBody(cancelledId, "67890"), std::runtime_error);
+
+  server_.stop();
+  post.streamedBodyLength = 1000;
+  uint32_t unreachableId = client_->fetch(post);
+  // Once the transfer has failed, the writer hears so instead of handing over bytes nobody sends.
+  for (int i = 0; i < 500; ++i) {
+    try {
+      client_->writeBody(unreachableId, "1");
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } catch (const std::runtime_error&) {
+      EXPECT_THROW(client_->send(unreachableId), std::runtime_error);
+      return;
+    }
+  }
+  FAIL() << "every write was taken although the service cannot be reached";
 }
 
 TEST_F(HttpClientTest, FollowsRedirectsInsideTheScopeOnly) {

@@ -42,6 +42,17 @@ std::filesystem::path runningExecutable() {
   return error ? std::filesystem::path() : path;
 }
 
+// Where the page-channel extension lies: beside the executable in a build tree, in the library
+// folder of an installation (inside an AppImage's mount too, hence the running file, not $APPIMAGE).
+std::filesystem::path webExtensionsFolder() {
+  std::error_code error;
+  auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {};
+  for (auto folder : {executable.parent_path() / "web-extensions", executable.parent_path().parent_path() / "lib" / "quenby" / "web-extensions"})
+    if (std::filesystem::exists(folder / "libquenby-page-channel.so", error)) return folder;
+  return {};
+}
+
 void finishWithText(WebKitURISchemeRequest* request, int status, const std::string& text) {
   auto* owned = new std::string(text);
   GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
@@ -237,6 +248,13 @@ void Application::createWebContext() {
   context_ = webkit_web_context_new_with_website_data_manager(manager);
   g_object_unref(manager);
   webkit_web_context_register_uri_scheme(context_, kAppScheme, &Application::onSchemeRequest, this, nullptr);
+  // Without the page-channel extension the page still reaches every command, more slowly.
+  if (auto folder = webExtensionsFolder(); !folder.empty()) {
+    webkit_web_context_set_web_extensions_directory(context_, folder.c_str());
+    webkit_web_context_set_web_extensions_initialization_user_data(context_, g_variant_new_string(config_.appOrigin.c_str()));
+  } else {
+    std::fprintf(stderr, "quenby: the page-channel extension is missing; downloads take the slower road\n");
+  }
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
@@ -269,6 +287,10 @@ GtkHostWindow& Application::openWindow(const WindowOptions& options) {
   setup.developerTools = build::kDevelopment;
   setup.icon = icon_;
   setup.openExternally = [this](const std::string& url) { openExternally(url); };
+  // The extension offers the page channel only to the top frame of the app's own documents.
+  setup.pageMessage = [this](WebKitWebView* view, WebKitUserMessage* message) {
+    channel_.handle(message, showsOurPage(view) ? labelOf(view) : std::string());
+  };
   WindowEvents events;
   events.stateChanged = [this](Window& window) {
     rememberState(window);
@@ -348,9 +370,13 @@ void Application::saveWindowStatesSoon() {
       this);
 }
 
-bool Application::fromOurPage(WebKitURISchemeRequest* request, WebKitWebView* view) {
+bool Application::showsOurPage(WebKitWebView* view) {
   const char* page = view ? webkit_web_view_get_uri(view) : nullptr;
-  if (!page || !std::string_view(page).starts_with(config_.appOrigin + "/")) return false;
+  return page && std::string_view(page).starts_with(config_.appOrigin + "/");
+}
+
+bool Application::fromOurPage(WebKitURISchemeRequest* request, WebKitWebView* view) {
+  if (!showsOurPage(view)) return false;
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
   return !origin || config_.appOrigin == origin;

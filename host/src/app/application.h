@@ -64,6 +64,7 @@ class Application {
   static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer self);
   void serveAsset(WebKitURISchemeRequest* request);
   bool fromOurPage(WebKitURISchemeRequest* request, WebKitWebView* view);
+  bool showsOurPage(WebKitWebView* view);
 
   // Process control.
   void exit(int code);
@@ -83,6 +84,7 @@ class Application {
   std::unique_ptr<Updater> updater_;
   std::mutex offerMutex_;
   std::optional<UpdateOffer> offer_;
+  std::shared_ptr<const std::string> verifiedPackage_;  // downloaded and verified, not yet installed
   std::unique_ptr<Tray> tray_;
   CommandChannel channel_;
   GtkApplication* application_ = nullptr;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -30,6 +31,10 @@ struct Transfer {
   ResponseHead head;
   std::string location;  // of the response being received
   std::string buffer;
+  // A streamed request body: what writeBody handed over and curl has not sent yet.
+  std::string upload;
+  size_t uploadOffset = 0;
+  uint64_t uploadAnnounced = 0;  // bytes writeBody may still hand over
 
   CURL* easy = nullptr;
 };
@@ -132,6 +137,23 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
+size_t onUploadRead(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::unique_lock lock(transfer->mutex);
+  transfer->changed.wait(lock, [&] { return transfer->cancelled || transfer->uploadOffset < transfer->upload.size(); });
+  if (transfer->cancelled) return CURL_READFUNC_ABORT;
+  size_t taken = std::min(size * count, transfer->upload.size() - transfer->uploadOffset);
+  std::memcpy(data, transfer->upload.data() + transfer->uploadOffset, taken);
+  transfer->uploadOffset += taken;
+  if (transfer->uploadOffset == transfer->upload.size()) {
+    transfer->upload.clear();
+    transfer->upload.shrink_to_fit();
+    transfer->uploadOffset = 0;
+  }
+  transfer->changed.notify_all();
+  return taken;
+}
+
 int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto* transfer = static_cast<Transfer*>(user);
   std::lock_guard lock(transfer->mutex);
@@ -174,7 +196,13 @@ void perform(std::shared_ptr<Transfer> transfer) {
     curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
   } else {
     if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    if (request.method == "POST" || !request.body.empty()) {
+    if (request.streamedBodyLength) {
+      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(*request.streamedBodyLength));
+      curl_easy_setopt(easy, CURLOPT_READFUNCTION, &onUploadRead);
+      curl_easy_setopt(easy, CURLOPT_READDATA, transfer.get());
+      curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, 2L * 1024 * 1024);
+    } else if (request.method == "POST" || !request.body.empty()) {
       curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
     }
@@ -246,12 +274,15 @@ uint32_t HttpClient::fetch(FetchRequest request) {
   if ((request.acceptInvalidCerts || request.acceptInvalidHostnames) && !allowDanger_)
     throw std::invalid_argument("The danger options are not allowed in this build");
   if (request.maxRedirections && *request.maxRedirections < 0) throw std::invalid_argument("maxRedirections must not be negative");
+  if (request.streamedBodyLength && (!request.body.empty() || request.method == "GET" || request.method == "HEAD"))
+    throw std::invalid_argument("A streamed body replaces the body and needs a method that sends one");
 
   auto transfer = std::make_shared<Transfer>();
   transfer->request = std::move(request);
   transfer->jar = jar_;
   transfer->scope = &scope_;
   transfer->protocols = scope_.serviceOrigin().starts_with("http://") ? "https,http" : "https";
+  transfer->uploadAnnounced = transfer->request.streamedBodyLength.value_or(0);
   transfer->running = true;
   uint32_t id;
   {
@@ -272,6 +303,28 @@ std::shared_ptr<Transfer> HttpClient::take(std::map<uint32_t, std::shared_ptr<Tr
   auto transfer = found->second;
   if (erase) table.erase(found);
   return transfer;
+}
+
+void HttpClient::writeBody(uint32_t requestId, std::string piece) {
+  auto transfer = take(requests_, requestId, false);
+  if (!transfer) throw std::runtime_error("Unknown request id " + std::to_string(requestId));
+  std::unique_lock lock(transfer->mutex);
+  if (piece.size() > transfer->uploadAnnounced) throw std::invalid_argument("More body bytes than the request announced");
+  // Memory stays bounded: wait while curl has not sent what it was given before.
+  transfer->changed.wait(lock, [&] {
+    return transfer->cancelled || transfer->finished || transfer->upload.size() - transfer->uploadOffset < kUploadBufferLimit;
+  });
+  if (transfer->cancelled) throw std::runtime_error("Request cancelled");
+  if (transfer->finished) throw std::runtime_error(transfer->error.empty() ? "The request ended before its body was sent" : transfer->error);
+  transfer->uploadAnnounced -= piece.size();
+  if (transfer->upload.empty()) {
+    transfer->upload = std::move(piece);
+  } else {
+    transfer->upload.erase(0, transfer->uploadOffset);
+    transfer->uploadOffset = 0;
+    transfer->upload.append(piece);
+  }
+  transfer->changed.notify_all();
 }
 
 std::pair<ResponseHead, uint32_t> HttpClient::send(uint32_t requestId) {
@@ -300,10 +353,17 @@ std::string HttpClient::readBody(uint32_t bodyId) {
     return transfer->buffer.size() >= kReadBatch || transfer->finished || transfer->cancelled;
   });
   if (transfer->cancelled) throw std::runtime_error("Body cancelled");
+  // Larger answers cost the web view more than proportionally to hand to the page.
   std::string chunk;
-  chunk.swap(transfer->buffer);
+  if (transfer->buffer.size() <= kReadBatch) {
+    chunk.swap(transfer->buffer);
+  } else {
+    chunk.assign(transfer->buffer, 0, kReadBatch);
+    transfer->buffer.erase(0, kReadBatch);
+  }
+  chunk.reserve(chunk.size() + 1);
   transfer->changed.notify_all();
-  bool done = transfer->finished;
+  bool done = transfer->finished && transfer->buffer.empty();
   if (done && chunk.empty() && !transfer->error.empty()) {
     std::string error = transfer->error;
     lock.unlock();

@@ -22,6 +22,8 @@ struct FetchRequest {
   std::string url;
   HeaderList headers;
   std::string body;
+  // Set for a body that arrives later through writeBody, in pieces, this many bytes in all.
+  std::optional<uint64_t> streamedBodyLength;
   std::optional<long> maxRedirections;  // nullopt: up to 10
   std::optional<long> connectTimeoutMs;
   std::string proxy;  // empty: none
@@ -39,8 +41,10 @@ struct ResponseHead {
 // The HTTP client facility: fetch registers a request and starts it on its own thread, send
 // waits for the response head, readBody hands out what arrived so far followed by one flag byte
 // (1 = end of body). Bodies are buffered up to a bound; a reader that falls behind pauses the
-// transfer rather than growing memory. Every request goes through the one cookie jar.
-// The blocking calls (send, readBody) are meant for background threads.
+// transfer rather than growing memory. Each read hands out at most kReadBatch bytes. Every request goes through the one cookie jar.
+// A large request body can be streamed the same way: fetch announces its length and writeBody
+// hands it over piece by piece, waiting while the transfer has not taken the previous pieces.
+// The blocking calls (writeBody, send, readBody) are meant for background threads.
 class HttpClient {
  public:
   HttpClient(UrlScope scope, std::shared_ptr<CookieJar> jar, bool allowDanger);
@@ -50,6 +54,9 @@ class HttpClient {
 
   // Throws std::invalid_argument for a refused request (scope, method, headers, danger options).
   uint32_t fetch(FetchRequest request);
+  // The next piece of a streamed request body. Throws std::invalid_argument for more bytes than
+  // announced, std::runtime_error when the transfer has ended or was cancelled.
+  void writeBody(uint32_t requestId, std::string piece);
   // The response head and the id of its body. Throws std::runtime_error on failure or cancellation.
   std::pair<ResponseHead, uint32_t> send(uint32_t requestId);
   std::string readBody(uint32_t bodyId);
@@ -60,6 +67,7 @@ class HttpClient {
 
   static constexpr size_t kBodyBufferLimit = 16 * 1024 * 1024;
   static constexpr size_t kReadBatch = 4 * 1024 * 1024;
+  static constexpr size_t kUploadBufferLimit = 8 * 1024 * 1024;
 
  private:
   std::shared_ptr<Transfer> take(std::map<uint32_t, std::shared_ptr<Transfer>>& table, uint32_t id, bool erase);

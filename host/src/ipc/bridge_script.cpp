@@ -14,7 +14,27 @@ std::string bridgeScript(const std::string& label, const std::string& serviceUrl
   const held = new Map();
   const HELD = new Set(['deep-link-received']);
 
+  // The page channel (a web-process extension of the host, on the app's own top-level documents)
+  // answers in one piece; the scheme road streams answers 8 KiB at a time. Bodies go up by the
+  // scheme road, which hands them to the host as raw bytes.
+  const pageChannel = typeof window.__quenbyPageChannel === 'function' ? window.__quenbyPageChannel : null;
+  delete window.__quenbyPageChannel;
+
+  function callPageChannel(command, args) {
+    return new Promise((resolve, reject) => {
+      const answered = (answer) => {
+        try {
+          resolve(answer instanceof ArrayBuffer ? answer : JSON.parse(answer));
+        } catch (error) {
+          reject(error);
+        }
+      };
+      pageChannel(command, JSON.stringify(args ?? {}), answered, (message) => reject(new Error(String(message))));
+    });
+  }
+
   async function invoke(command, args, body) {
+    if (pageChannel && !body) return callPageChannel(command, args);
     const json = encoder.encode(JSON.stringify(args ?? {}));
     const bytes = body ? new Uint8Array(body instanceof ArrayBuffer ? body : body.buffer, body.byteOffset ?? 0, body.byteLength) : null;
     // One buffer: WebKit does not hand Blob bodies to custom scheme handlers.

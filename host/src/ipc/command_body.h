@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <string_view>
 
 namespace quenby {
 
@@ -10,5 +11,7 @@ namespace quenby {
 // std::invalid_argument when malformed.
 // `raw` is consumed: the body bytes are moved out of it rather than copied.
 void parseCommandBody(std::string&& raw, nlohmann::json& args, std::string& body);
+// Command arguments alone: a JSON object; empty text or null means none.
+nlohmann::json parseCommandArguments(std::string_view json);
 
 }  // namespace quenby

@@ -14,11 +14,7 @@
 namespace quenby {
 namespace {
 
-struct Outcome {
-  int status = 200;
-  Answer answer;
-  std::string error;
-};
+using Outcome = CommandChannel::Outcome;
 
 void finish(WebKitURISchemeRequest* request, Outcome outcome) {
   auto* text = new std::string;
@@ -47,6 +43,24 @@ void finish(WebKitURISchemeRequest* request, Outcome outcome) {
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
+void answer(WebKitUserMessage* message, Outcome outcome) {
+  GVariant* parameters;
+  const char* kind;
+  if (outcome.status != 200) {
+    kind = "error";
+    parameters = g_variant_new_string(outcome.error.c_str());
+  } else if (outcome.answer.isBytes) {
+    kind = "bytes";
+    auto* bytes = new std::string(std::move(outcome.answer.bytes));
+    parameters = g_variant_new_from_data(G_VARIANT_TYPE_BYTESTRING, bytes->data(), bytes->size(), TRUE,
+                                         [](gpointer data) { delete static_cast<std::string*>(data); }, bytes);
+  } else {
+    kind = "json";
+    parameters = g_variant_new_string(outcome.answer.json.dump().c_str());
+  }
+  webkit_user_message_send_reply(message, webkit_user_message_new(kind, parameters));
+}
+
 Outcome runHandler(const CommandHandler& handler, CommandCall& call) {
   Outcome outcome;
   try {
@@ -66,7 +80,7 @@ std::string readBody(WebKitURISchemeRequest* request) {
   std::string raw;
   if (!stream) return raw;
   auto owner = GObjectPtr<GInputStream>::adopt(stream);
-  // Large uploads arrive here whole: size the buffer once instead of growing it by doubling.
+  // Size the buffer once instead of growing it by doubling.
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   if (goffset length = headers ? soup_message_headers_get_content_length(headers) : 0; length > 0)
     raw.reserve(static_cast<size_t>(length));
@@ -104,9 +118,8 @@ void CommandChannel::handle(WebKitURISchemeRequest* request, const std::string& 
   call->label = label;
   const char* method = webkit_uri_scheme_request_get_http_method(request);
   if (!method || std::string_view(method) != "POST") return finish(request, {405, {}, "Commands are POST requests"});
-  if (!windowMayCall(label)) return finish(request, {403, {}, "Window `" + label + "` is not allowed to call `" + call->command + "`"});
-  auto found = commands_.find(call->command);
-  if (found == commands_.end()) return finish(request, {404, {}, "Unknown command `" + call->command + "`"});
+  // Refused calls are answered before their bodies are read.
+  if (!windowMayCall(label) || !commands_.contains(call->command)) return dispatch(call, [request](Outcome outcome) { finish(request, std::move(outcome)); });
   try {
     parseCommandBody(readBody(request), call->args, call->body);
   } catch (const std::invalid_argument& error) {
@@ -114,22 +127,47 @@ void CommandChannel::handle(WebKitURISchemeRequest* request, const std::string& 
   } catch (const std::exception& error) {
     return finish(request, {500, {}, error.what()});
   }
-  if (!found->second.background) return finish(request, runHandler(found->second.handler, *call));
+  auto owner = GObjectPtr<WebKitURISchemeRequest>::retain(request);
+  dispatch(call, [owner](Outcome outcome) { finish(owner.get(), std::move(outcome)); });
+}
+
+void CommandChannel::handle(WebKitUserMessage* message, const std::string& label) {
+  auto call = std::make_shared<CommandCall>();
+  call->command = webkit_user_message_get_name(message);
+  call->label = label;
+  auto owner = GObjectPtr<WebKitUserMessage>::retain(message);
+  Reply reply = [owner](Outcome outcome) { answer(owner.get(), std::move(outcome)); };
+  GVariant* parameters = webkit_user_message_get_parameters(message);
+  if (!parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) return reply({400, {}, "Malformed command message"});
+  if (windowMayCall(label) && commands_.contains(call->command)) {
+    try {
+      call->args = parseCommandArguments(g_variant_get_string(parameters, nullptr));
+    } catch (const std::invalid_argument& error) {
+      return reply({400, {}, error.what()});
+    }
+  }
+  dispatch(call, std::move(reply));
+}
+
+void CommandChannel::dispatch(std::shared_ptr<CommandCall> call, Reply reply) {
+  if (!windowMayCall(call->label)) return reply({403, {}, "Window `" + call->label + "` is not allowed to call `" + call->command + "`"});
+  auto found = commands_.find(call->command);
+  if (found == commands_.end()) return reply({404, {}, "Unknown command `" + call->command + "`"});
+  if (!found->second.background) return reply(runHandler(found->second.handler, *call));
 
   // The reply is finished on the main thread, as WebKit requires.
-  auto owner = GObjectPtr<WebKitURISchemeRequest>::retain(request);
   CommandHandler handler = found->second.handler;
-  std::thread([owner, handler, call] {
+  std::thread([handler, call, reply = std::move(reply)] {
     struct Done {
-      GObjectPtr<WebKitURISchemeRequest> request;
+      Reply reply;
       Outcome outcome;
     };
-    auto* done = new Done{owner, runHandler(handler, *call)};
+    auto* done = new Done{reply, runHandler(handler, *call)};
     g_idle_add_full(
         G_PRIORITY_HIGH_IDLE,
         [](gpointer data) -> gboolean {
           std::unique_ptr<Done> done(static_cast<Done*>(data));
-          finish(done->request.get(), std::move(done->outcome));
+          done->reply(std::move(done->outcome));
           return G_SOURCE_REMOVE;
         },
         done, nullptr);

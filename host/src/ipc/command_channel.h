@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace quenby {
@@ -29,8 +30,12 @@ struct CommandCall {
 // derived from std::exception for a failure (answered 500); the message travels to the page.
 using CommandHandler = std::function<Answer(CommandCall&)>;
 
-// The page-to-host command channel. The bridge POSTs to <app origin>/__ipc/<command>; the body
-// is a little-endian u32 length, that many bytes of JSON arguments, then the raw body bytes.
+// The page-to-host command channel, reached two ways:
+// - a POST to <app origin>/__ipc/<command> whose body is a little-endian u32 length, that many
+//   bytes of JSON arguments, then the raw body bytes (the only road that carries bytes up);
+// - a user message from the page-channel web extension named after the command, with the JSON
+//   arguments as its string parameter, answered with a "json", "bytes" or "error" message. Its
+//   answers reach the page in one piece, where the scheme road feeds them 8 KiB per turn.
 // Calls from a window outside the permission set are refused before any command runs.
 class CommandChannel {
  public:
@@ -39,12 +44,22 @@ class CommandChannel {
   // `background` commands run on their own thread (they may block: HTTP, downloads); the
   // others run on the main thread.
   void add(const std::string& name, CommandHandler handler, bool background = false);
-  // Answers one scheme request whose path starts with kPathPrefix; `label` is the calling
-  // window's label, empty when the request comes from no window of ours.
+  // `label` is the calling window's label, empty when the call comes from no page of ours.
   void handle(WebKitURISchemeRequest* request, const std::string& label);
+  void handle(WebKitUserMessage* message, const std::string& label);
   std::vector<std::string> names() const;
 
+  struct Outcome {
+    int status = 200;
+    Answer answer;
+    std::string error;
+  };
+
  private:
+  using Reply = std::function<void(Outcome)>;
+  // Runs the call and replies on the main thread.
+  void dispatch(std::shared_ptr<CommandCall> call, Reply reply);
+
   struct Entry {
     CommandHandler handler;
     bool background;

@@ -186,12 +186,23 @@ void Application::registerCommands() {
         request.maxRedirections = optionalInteger(call.args, "maxRedirections");
         request.connectTimeoutMs = optionalInteger(call.args, "connectTimeout");
         request.proxy = proxyFrom(call.args);
+        if (auto length = optionalInteger(call.args, "bodyLength")) {
+          if (*length < 0) throw std::invalid_argument("Argument `bodyLength` must not be negative");
+          request.streamedBodyLength = static_cast<uint64_t>(*length);
+        }
         if (auto danger = call.args.find("danger"); danger != call.args.end() && !danger->is_null()) {
           if (!danger->is_object()) throw std::invalid_argument("Argument `danger` must be an object");
           request.acceptInvalidCerts = danger->value("acceptInvalidCerts", false);
           request.acceptInvalidHostnames = danger->value("acceptInvalidHostnames", false);
         }
         return Answer::of(http_->fetch(std::move(request)));
+      },
+      true);
+  c.add(
+      "http.write_body",
+      [this](CommandCall& call) {
+        http_->writeBody(static_cast<uint32_t>(requireInteger(call.args, "rid")), std::move(call.body));
+        return Answer::of(nullptr);
       },
       true);
   c.add(
@@ -243,26 +254,58 @@ void Application::registerCommands() {
         return Answer::of({{"version", offer->version}, {"body", offer->notes}, {"date", offer->date}, {"currentVersion", config_.version}});
       },
       true);
+  // The offer checked last, and download progress for the window that asked.
+  auto checkedOffer = [this] {
+    std::lock_guard guard(offerMutex_);
+    if (!offer_) throw std::invalid_argument("No update to install: check for one first");
+    return *offer_;
+  };
+  auto progressFor = [this](const std::string& label) {
+    auto send = [this, label](json payload) {
+      onMainThread([this, label, payload] {
+        if (auto* window = findWindow(label)) window->emit("updater-download-progress", payload);
+      });
+    };
+    DownloadProgress progress;
+    progress.started = [send](uint64_t length) { send({{"event", "Started"}, {"data", {{"contentLength", length}}}}); };
+    progress.progress = [send](uint64_t length) { send({{"event", "Progress"}, {"data", {{"chunkLength", length}}}}); };
+    progress.finished = [send] { send({{"event", "Finished"}}); };
+    return progress;
+  };
   c.add(
       "updater.download_and_install",
-      [this](CommandCall& call) {
-        std::optional<UpdateOffer> offer;
+      [this, checkedOffer, progressFor](CommandCall& call) {
+        updater_->downloadAndInstall(checkedOffer(), progressFor(call.label));
+        return Answer::of(nullptr);
+      },
+      true);
+  // The two steps apart: the host keeps the verified package itself, so install can only ever
+  // write what this process downloaded and verified.
+  c.add(
+      "updater.download",
+      [this, checkedOffer, progressFor](CommandCall& call) {
         {
           std::lock_guard guard(offerMutex_);
-          offer = offer_;
+          verifiedPackage_.reset();
         }
-        if (!offer) throw std::invalid_argument("No update to install: check for one first");
-        std::string label = call.label;
-        auto send = [this, label](json payload) {
-          onMainThread([this, label, payload] {
-            if (auto* window = findWindow(label)) window->emit("updater-download-progress", payload);
-          });
-        };
-        DownloadProgress progress;
-        progress.started = [send](uint64_t length) { send({{"event", "Started"}, {"data", {{"contentLength", length}}}}); };
-        progress.progress = [send](uint64_t length) { send({{"event", "Progress"}, {"data", {{"chunkLength", length}}}}); };
-        progress.finished = [send] { send({{"event", "Finished"}}); };
-        updater_->downloadAndInstall(*offer, progress);
+        auto package = std::make_shared<const std::string>(updater_->download(checkedOffer(), progressFor(call.label)));
+        std::lock_guard guard(offerMutex_);
+        verifiedPackage_ = package;
+        return Answer::of(nullptr);
+      },
+      true);
+  c.add(
+      "updater.install",
+      [this](CommandCall&) {
+        std::shared_ptr<const std::string> package;
+        {
+          std::lock_guard guard(offerMutex_);
+          package = verifiedPackage_;
+        }
+        if (!package) throw std::invalid_argument("No downloaded update to install: download one first");
+        updater_->install(*package);
+        std::lock_guard guard(offerMutex_);
+        if (verifiedPackage_ == package) verifiedPackage_.reset();
         return Answer::of(nullptr);
       },
       true);

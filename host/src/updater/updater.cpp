@@ -66,11 +66,15 @@ std::optional<UpdateOffer> Updater::check() const {
   return readManifest(get(settings_.endpoint, nullptr), settings_.currentVersion, settings_.platform);
 }
 
-void Updater::downloadAndInstall(const UpdateOffer& offer, const DownloadProgress& progress) const {
+std::string Updater::download(const UpdateOffer& offer, const DownloadProgress& progress) const {
   std::string package = get(offer.url, &progress);
   if (progress.finished) progress.finished();
   verifyMinisign(package, offer.signature, key_);
-  installPackage(settings_.target, package);
+  return package;
 }
+
+void Updater::install(const std::string& verifiedPackage) const { installPackage(settings_.target, verifiedPackage); }
+
+void Updater::downloadAndInstall(const UpdateOffer& offer, const DownloadProgress& progress) const { install(download(offer, progress)); }
 
 }  // namespace quenby

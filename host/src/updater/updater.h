@@ -33,8 +33,12 @@ class Updater {
   explicit Updater(UpdaterSettings settings);
 
   std::optional<UpdateOffer> check() const;
-  // Downloads, verifies and installs `offer`; throws std::runtime_error and changes nothing
-  // when any step fails.
+  // Downloads `offer` and verifies its signature; returns the verified package. Throws
+  // std::runtime_error when either step fails.
+  std::string download(const UpdateOffer& offer, const DownloadProgress& progress) const;
+  // Replaces the target with a package that download() returned.
+  void install(const std::string& verifiedPackage) const;
+  // Both; throws std::runtime_error and changes nothing when any step fails.
   void downloadAndInstall(const UpdateOffer& offer, const DownloadProgress& progress) const;
 
  private:

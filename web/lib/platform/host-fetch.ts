@@ -20,6 +20,10 @@ interface SendAnswer {
 
 const NULL_BODY_STATUSES = new Set([101, 103, 204, 205, 304]);
 
+/** Request bodies above this size go up in pieces, so the host never holds a whole one. */
+export const STREAMED_BODY_THRESHOLD = 8 * 1024 * 1024;
+export const BODY_PIECE_SIZE = 4 * 1024 * 1024;
+
 function cancelled(): DOMException {
 	return new DOMException('Request cancelled', 'AbortError');
 }
@@ -103,15 +107,40 @@ export async function hostFetch(url: string, options: HostFetchOptions = {}): Pr
 		if (!present.has(name.toLowerCase())) headers.push([name, value]);
 	});
 
+	const streamed = body !== null && body.byteLength > STREAMED_BODY_THRESHOLD;
 	const requestId = await bridge.invoke<number>(
 		'http.fetch',
-		{ method: built.method, url, headers, maxRedirections, connectTimeout, proxy, danger },
-		body
+		{
+			method: built.method,
+			url,
+			headers,
+			maxRedirections,
+			connectTimeout,
+			proxy,
+			danger,
+			bodyLength: streamed ? body.byteLength : undefined
+		},
+		streamed ? null : body
 	);
 	const cancelRequest = () => bridge.invoke('http.cancel', { rid: requestId }).catch(() => undefined);
 	if (signal?.aborted) {
 		await cancelRequest();
 		throw cancelled();
+	}
+	if (streamed) {
+		for (let offset = 0; offset < body.byteLength; offset += BODY_PIECE_SIZE) {
+			const piece = new Uint8Array(body, offset, Math.min(BODY_PIECE_SIZE, body.byteLength - offset));
+			try {
+				await bridge.invoke('http.write_body', { rid: requestId }, piece);
+			} catch {
+				// The transfer ended early (the server answered or failed): http.send tells which.
+				break;
+			}
+			if (signal?.aborted) {
+				await cancelRequest();
+				throw cancelled();
+			}
+		}
 	}
 
 	let onAbort: (() => void) | undefined;

@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { resolveUrl, serviceBase } from './address';
+import { BODY_PIECE_SIZE, STREAMED_BODY_THRESHOLD } from './host-fetch';
 import { request, requestHeaders } from './request';
 import { installFakeHost, type FakeHost } from './test-support/fake-host';
 
@@ -140,6 +141,60 @@ describe('on the desktop', () => {
 		host.respond = () => new Promise(() => during.abort());
 		await expect(request('/api/b', { signal: during.signal })).rejects.toThrow('Request cancelled');
 		expect(host.calls).toContain('http.cancel');
+	});
+
+	describe('a body above the threshold goes up in pieces', () => {
+		const size = STREAMED_BODY_THRESHOLD + BODY_PIECE_SIZE + 3;
+		const payload = new Uint8Array(size).map((_, i) => i % 251);
+
+		it('announces its length and hands over every byte in order, in bounded pieces', async () => {
+			host.respond = () => ({ status: 204 });
+			const response = await request('/api/part', { method: 'PUT', body: payload });
+			expect(response.status).toBe(204);
+			const sent = host.sent[0]!;
+			expect(sent.body).toBeNull();
+			expect(sent.settings.bodyLength).toBe(size);
+			expect(sent.pieces.map((piece) => piece.length)).toEqual([BODY_PIECE_SIZE, BODY_PIECE_SIZE, BODY_PIECE_SIZE, 3]);
+			const joined = new Uint8Array(size);
+			let offset = 0;
+			for (const piece of sent.pieces) {
+				joined.set(piece, offset);
+				offset += piece.length;
+			}
+			// Element-wise equality of megabytes is too slow for the matcher: find the first difference.
+			expect(joined.findIndex((value, index) => value !== payload[index])).toBe(-1);
+			expect(host.calls.indexOf('http.send')).toBeGreaterThan(host.calls.lastIndexOf('http.write_body'));
+		});
+
+		it('stops writing when the transfer ends early and reports the server answer', async () => {
+			host.acceptedPieces = 1;
+			host.respond = () => ({ status: 413, chunks: [new TextEncoder().encode('too large')] });
+			const response = await request('/api/part', { method: 'PUT', body: payload });
+			expect(response.status).toBe(413);
+			expect(await response.text()).toBe('too large');
+			expect(host.calls.filter((call) => call === 'http.write_body')).toHaveLength(2);
+		});
+
+		it('cancels the host request when aborted between pieces', async () => {
+			const controller = new AbortController();
+			const write = host.invoke.bind(host);
+			host.invoke = (async (command: string, args?: Record<string, unknown>, body?: ArrayBuffer | ArrayBufferView | null) => {
+				if (command === 'http.write_body') controller.abort();
+				return write(command, args, body);
+			}) as typeof host.invoke;
+			await expect(request('/api/part', { method: 'PUT', body: payload, signal: controller.signal })).rejects.toThrow(
+				'Request cancelled'
+			);
+			expect(host.calls.filter((call) => call === 'http.write_body')).toHaveLength(1);
+			expect(host.calls).toContain('http.cancel');
+			expect(host.calls).not.toContain('http.send');
+		});
+
+		it('sends a body at the threshold whole', async () => {
+			await request('/api/part', { method: 'PUT', body: new Uint8Array(STREAMED_BODY_THRESHOLD) });
+			expect(host.sent[0]!.body?.byteLength).toBe(STREAMED_BODY_THRESHOLD);
+			expect(host.calls).not.toContain('http.write_body');
+		});
 	});
 
 	it('cancels the host body when the stream is cancelled', async () => {

@@ -50,6 +50,7 @@ GtkHostWindow::GtkHostWindow(GtkApplication* application, const WindowOptions& o
   g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
   g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
   g_signal_connect(view_, "close", G_CALLBACK(onViewClose), this);
+  g_signal_connect(view_, "user-message-received", G_CALLBACK(onUserMessage), this);
 
   std::string path = options.path.empty() || options.path.front() != '/' ? "/" + options.path : options.path;
   webkit_web_view_load_uri(view_, (setup.appOrigin + path).c_str());
@@ -273,5 +274,12 @@ GtkWidget* GtkHostWindow::onCreate(WebKitWebView*, WebKitNavigationAction* actio
 }
 
 void GtkHostWindow::onViewClose(WebKitWebView*, gpointer data) { static_cast<GtkHostWindow*>(data)->close(); }
+
+gboolean GtkHostWindow::onUserMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
+  auto* self = static_cast<GtkHostWindow*>(data);
+  if (!self->setup_.pageMessage) return FALSE;
+  self->setup_.pageMessage(view, message);
+  return TRUE;
+}
 
 }  // namespace quenby

@@ -18,6 +18,8 @@ struct WebViewSetup {
   bool developerTools = false;
   GdkPixbuf* icon = nullptr;
   std::function<void(const std::string& url)> openExternally;  // target="_blank" and window.open
+  // A message from the page-channel web extension; the handler replies to it.
+  std::function<void(WebKitWebView* view, WebKitUserMessage* message)> pageMessage;
 };
 
 // A GTK window holding one WebKit web view. Closing it hides it (the page hears
@@ -59,6 +61,7 @@ class GtkHostWindow final : public Window {
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void onViewClose(WebKitWebView*, gpointer self);
+  static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self);
   void run(const std::string& script);
 
   std::string label_;

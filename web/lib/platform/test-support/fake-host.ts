@@ -15,6 +15,8 @@ export interface SentRequest {
 	headers: [string, string][];
 	body: ArrayBuffer | null;
 	settings: Record<string, unknown>;
+	/** A streamed body's pieces (http.write_body), copied as they arrive. */
+	pieces: Uint8Array[];
 }
 
 /**
@@ -31,10 +33,16 @@ export class FakeHost implements HostBridge {
 	private readonly requests = new Map<number, SentRequest>();
 	private readonly listeners = new Map<string, Set<(payload: unknown) => void>>();
 	respond: (request: SentRequest) => FakeResponse | Promise<FakeResponse> = () => ({ status: 200 });
+	/** How many body pieces the host takes before the transfer ends (the server answered early). */
+	acceptedPieces = Infinity;
 	/** Commands answered by a plain function (notifications, opener, …). */
 	readonly handlers = new Map<string, (args: Record<string, unknown>) => unknown>();
 
-	async invoke<T>(command: string, args: Record<string, unknown> = {}, body: ArrayBuffer | null = null): Promise<T> {
+	async invoke<T>(
+		command: string,
+		args: Record<string, unknown> = {},
+		body: ArrayBuffer | ArrayBufferView | null = null
+	): Promise<T> {
 		this.calls.push(command);
 		switch (command) {
 			case 'http.fetch': {
@@ -43,10 +51,17 @@ export class FakeHost implements HostBridge {
 					url: string;
 					headers: [string, string][];
 				};
-				const sent = { method, url, headers, body, settings };
+				const sent = { method, url, headers, body: body as ArrayBuffer | null, settings, pieces: [] };
 				this.sent.push(sent);
 				this.requests.set(this.nextId, sent);
 				return this.nextId++ as T;
+			}
+			case 'http.write_body': {
+				const request = this.requests.get(args.rid as number);
+				if (!request || !body || !ArrayBuffer.isView(body)) throw new Error('malformed write');
+				if (request.pieces.length >= this.acceptedPieces) throw new Error('The request ended before its body was sent');
+				request.pieces.push(new Uint8Array(body.buffer, body.byteOffset, body.byteLength).slice());
+				return null as T;
 			}
 			case 'http.send': {
 				const request = this.requests.get(args.rid as number);
