@@ -204,8 +204,11 @@ class FirstRun(unittest.TestCase):
         self.element("dialog()?.querySelector('.cropper-crop-box')")
         self.click("dialog() && [...dialog().querySelectorAll('button')].find((e) => nameOf(e) === 'Save')")
         self.see("Logo uploaded")
-        logo = "control('Click to upload a logo')?.querySelector('img')?.getAttribute('src')"
-        self.assertRegex(self.value(logo), r"^http://127\.0\.0\.1:\d+/api/organisations/image/organisations/.+\?t=\d+$")
+        # The web view's loader lacks the host's session cookie: the logo comes through the host
+        # and shows from an object URL, and it really renders.
+        logo = "control('Click to upload a logo')?.querySelector('img')"
+        self.session.wait_for(script(f"{logo}?.complete && {logo}.naturalWidth > 0"), 30)
+        self.assertRegex(self.value(f"{logo}.getAttribute('src')"), r"^blob:")
         self.type("placeholder('City')", "Geelong")
         self.type("placeholder('Country')", "Australia")
         self.click("control('Continue')")
