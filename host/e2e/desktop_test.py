@@ -31,6 +31,20 @@ BUILT_BINARY = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build/host/quenby
 TEST_KEY = HOST_DIR / "tests" / "keys" / "test-update.key"
 
 
+
+def app_processes(binary):
+    return [line for line in subprocess.run(["pgrep", "-f", str(binary)], capture_output=True, text=True).stdout.split() if line]
+
+
+def wait_for_exit(binary, seconds=15):
+    """Waits until no copy of the app runs, so the next app is not taken for a second launch of it."""
+    deadline = time.time() + seconds
+    while app_processes(binary) and time.time() < deadline:
+        time.sleep(0.2)
+    if app_processes(binary):
+        subprocess.run(["pkill", "-KILL", "-f", str(binary)], check=False)
+        time.sleep(0.5)
+
 class Service(http.server.BaseHTTPRequestHandler):
     """The loopback stand-in for the service."""
 
@@ -186,6 +200,7 @@ class DesktopSuite(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.session.end()
+        wait_for_exit(cls.binary)
         cls.driver.stop()
         cls.server.shutdown()
         for helper in cls.helpers:
@@ -227,7 +242,7 @@ class DesktopSuite(unittest.TestCase):
         return self.session.run(HOST_FETCH, url, method, body)
 
     def processes(self):
-        return [line for line in subprocess.run(["pgrep", "-f", str(self.binary)], capture_output=True, text=True).stdout.split() if line]
+        return app_processes(self.binary)
 
     def test_01_page_loads_from_the_asset_table_under_its_policy(self):
         self.assertTrue(self.session.url().startswith("quenby-app://localhost/"))
@@ -425,13 +440,14 @@ class SignInRoundTrip(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.session.end()
+        wait_for_exit(cls.binary)
         cls.driver.stop()
         cls.service.terminate()
         cls.service.wait(timeout=10)
         shutil.rmtree(cls.root, ignore_errors=True)
 
     def processes(self):
-        return [line for line in subprocess.run(["pgrep", "-f", str(self.binary)], capture_output=True, text=True).stdout.split() if line]
+        return app_processes(self.binary)
 
     def layout_status(self):
         return self.session.run(
