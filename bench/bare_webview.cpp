@@ -1,11 +1,11 @@
 // The reference for the start-up benchmark: the least a WebKitGTK program does to show the
-// front end's entry document from disk in a 1200x800 window.
+// front end in a 1200x800 window, loaded from the address it is given.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    g_printerr("usage: %s <file URL of the entry document>\n", argv[0]);
+    g_printerr("usage: %s <address of the front end>\n", argv[0]);
     return 2;
   }
   gtk_init(&argc, &argv);

@@ -3,10 +3,15 @@
 Usage (from the repository root, after `make build`):
     dbus-run-session -- python3 bench/startup.py build [runs]
 
-Both programs run on one Xvfb whose frame buffer is a file (-fbdir); the first paint is the first
-moment any pixel of the screen leaves the black root window, seen from outside, so both are
-measured the same way. Memory is the PSS of the program and every process it started (the WebKit
-web and network processes), 3 seconds after the first paint.
+Both programs show the same first screen: the local service runs on a free loopback port with a
+fresh data folder and serves the front end's build (web/build) from disk; the host takes its pages
+from the asset table and talks to that service, the bare program loads the same pages from the
+service. Both end on the sign-in screen, as nobody is signed in.
+
+Both run on one Xvfb whose frame buffer is a file (-fbdir); the first paint is the first moment any
+pixel of the screen leaves the black root window, seen from outside, so both are measured the same
+way. Memory is the PSS of the program and every process it started (the WebKit web and network
+processes), 3 seconds after the first paint.
 """
 import os
 import shutil
@@ -20,11 +25,20 @@ from pathlib import Path
 build = Path(sys.argv[1] if len(sys.argv) > 1 else "build").resolve()
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
 root = Path(__file__).resolve().parent.parent
-entry = (root / "web" / "build" / "index.html").as_uri()
-programs = {
-    "host": [str(build / "host" / "quenby")],
-    "bare": [str(build / "bench" / "bare-webview"), entry],
-}
+
+
+def start_service():
+    port = subprocess.run([str(root / "scripts" / "free-port.sh")], capture_output=True, text=True, check=True).stdout.strip()
+    data = Path(tempfile.mkdtemp(prefix="startup-bench-service-"))
+    service = subprocess.Popen([str(build / "local-service" / "quenby-local-service"), "--port", port, "--data", str(data),
+                                "--web", str(root / "web" / "build")], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    address = f"http://127.0.0.1:{port}"
+    deadline = time.time() + 30
+    while subprocess.run(["curl", "-sf", "-o", "/dev/null", address + "/"]).returncode != 0:
+        if service.poll() is not None or time.time() > deadline:
+            raise RuntimeError("the local service did not start")
+        time.sleep(0.1)
+    return service, data, address
 
 
 def start_xvfb(folder):
@@ -77,7 +91,7 @@ def pss_kib(pids):
     return total
 
 
-def measure(name, display, frame_file):
+def measure(programs, name, display, frame_file):
     home = Path(tempfile.mkdtemp(prefix="quenby-bench-"))
     env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=str(home / "c"), XDG_CACHE_HOME=str(home / "k"),
                XDG_DATA_HOME=str(home / "d"), NO_AT_BRIDGE="1", GDK_DEBUG="no-portals")
@@ -100,6 +114,12 @@ def measure(name, display, frame_file):
 def main():
     folder = Path(tempfile.mkdtemp(prefix="startup-bench-fb-"))
     server, display = start_xvfb(folder)
+    service, service_data, address = start_service()
+    # The host names another loopback service only in a development build driven for tests.
+    programs = {
+        "host": [str(build / "host" / "quenby"), "--automation", f"--service-url={address}"],
+        "bare": [str(build / "bench" / "bare-webview"), address + "/"],
+    }
     frame_file = folder / "Xvfb_screen0"
     while not frame_file.exists():
         time.sleep(0.05)
@@ -107,7 +127,7 @@ def main():
         results = {name: [] for name in programs}
         for _ in range(runs):
             for name in programs:  # alternate, so drift hits both alike
-                results[name].append(measure(name, display, frame_file))
+                results[name].append(measure(programs, name, display, frame_file))
         for name, samples in results.items():
             paints = [paint for paint, _ in samples]
             memories = [memory for _, memory in samples]
@@ -119,6 +139,9 @@ def main():
         bare_memory = statistics.median(m for _, m in results["bare"])
         print(f"host/bare start: {host_paint / bare_paint:.2f}x; host - bare memory: {host_memory - bare_memory:+.1f} MiB")
     finally:
+        service.terminate()
+        service.wait()
+        shutil.rmtree(service_data, ignore_errors=True)
         server.terminate()
         server.wait()
         shutil.rmtree(folder, ignore_errors=True)
