@@ -1,6 +1,6 @@
 import { resolveUrl } from '$lib/platform/address';
 import { isDesktop } from '$lib/platform/kind';
-import { request } from '$lib/platform/request';
+import { fetchServiceBlob } from '$lib/platform/download';
 
 /**
  * The address an inline view (frame, image, print) shows for a file. The desktop web view
@@ -17,12 +17,13 @@ export class InlinePreview {
 		const generation = ++this.#generation;
 		this.#release();
 		if (!isDesktop()) return resolveUrl(previewAddress);
-		const response = await request(previewAddress);
-		if (!response.ok) {
+		let blob: Blob;
+		try {
+			blob = await fetchServiceBlob(previewAddress);
+		} catch (error) {
 			if (generation !== this.#generation) return null;
-			throw new Error(`Download failed: ${response.status}`);
+			throw error;
 		}
-		const blob = await response.blob();
 		if (generation !== this.#generation) return null;
 		this.#objectUrl = URL.createObjectURL(blob);
 		return this.#objectUrl;

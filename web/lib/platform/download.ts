@@ -1,6 +1,6 @@
 import { resolveUrl } from './address';
 import { isDesktop } from './kind';
-import { request } from './request';
+import { request, type RequestOptions } from './request';
 
 function clickDownloadLink(href: string, fileName: string): void {
 	const link = document.createElement('a');
@@ -21,9 +21,14 @@ export async function download(url: string, fileName: string): Promise<void> {
 		clickDownloadLink(resolveUrl(url), fileName);
 		return;
 	}
-	const response = await request(url);
+	saveBlob(await fetchServiceBlob(url), fileName);
+}
+
+/** A service file's bytes through the request layer (the session rides along on every kind). */
+export async function fetchServiceBlob(url: string, options?: RequestOptions): Promise<Blob> {
+	const response = await request(url, options);
 	if (!response.ok) throw new Error(`Download failed: ${response.status}`);
-	saveBlob(await response.blob(), fileName);
+	return response.blob();
 }
 
 /** Saves bytes made or fetched by the page itself (exports, ZIP answers) under the given name. */

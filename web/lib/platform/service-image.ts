@@ -1,7 +1,7 @@
 import type { Attachment } from 'svelte/attachments';
 import { serviceBase } from './address';
 import { getPlatform, type PlatformKind } from './kind';
-import { request } from './request';
+import { fetchServiceBlob } from './download';
 
 /**
  * How a picture is loaded. On native kinds the web view's own loader lacks the session cookie
@@ -33,9 +33,7 @@ export function loadServiceImage(address: string, callbacks: ImageCallbacks): ()
 	let stopped = false;
 	void (async () => {
 		try {
-			const response = await request(address, { signal: controller.signal, headers: { Accept: 'image/*' } });
-			if (!response.ok) throw new Error(`${address} answered ${response.status}`);
-			const picture = await response.blob();
+			const picture = await fetchServiceBlob(address, { signal: controller.signal, headers: { Accept: 'image/*' } });
 			if (stopped) return;
 			objectUrl = URL.createObjectURL(picture);
 			callbacks.ready(objectUrl);
