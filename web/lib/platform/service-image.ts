@@ -64,3 +64,17 @@ export function serviceImage(address: string | null | undefined): Attachment<HTM
 		});
 	};
 }
+
+/**
+ * Shows the service pictures inside rendered formatted text on every kind; the others keep
+ * their address. Returns the function that stops the loads and revokes their object URLs.
+ */
+export function showServiceImages(root: ParentNode): () => void {
+	const stops = [...root.querySelectorAll('img')].flatMap((image) => {
+		const address = image.getAttribute('src');
+		if (!address || !loadsThroughRequest(address)) return [];
+		image.removeAttribute('src');
+		return [loadServiceImage(address, { ready: (src) => (image.src = src), failed: () => undefined })];
+	});
+	return () => stops.forEach((stop) => stop());
+}

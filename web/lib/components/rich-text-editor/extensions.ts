@@ -1,6 +1,5 @@
 import { Extension, type AnyExtension } from '@tiptap/core';
 import Highlight from '@tiptap/extension-highlight';
-import Image from '@tiptap/extension-image';
 import { TaskItem, TaskList } from '@tiptap/extension-list';
 import Subscript from '@tiptap/extension-subscript';
 import Superscript from '@tiptap/extension-superscript';
@@ -12,6 +11,7 @@ import { Markdown } from '@tiptap/markdown';
 import StarterKit from '@tiptap/starter-kit';
 import { Audio, Video } from './media';
 import { SearchReplace } from './search-replace';
+import { ServiceImage } from './service-image-node';
 
 export const LINK_PROMPT = 'Enter the URL of the link:';
 
@@ -62,7 +62,7 @@ export function coreExtensions({ limit, askLink }: CoreOptions = {}): AnyExtensi
 		Color,
 		FontSize,
 		Highlight.configure({ multicolor: true }),
-		Image.configure({ allowBase64: true }),
+		ServiceImage.configure({ allowBase64: true }),
 		Audio,
 		Video,
 		SearchReplace,
