@@ -18,7 +18,7 @@ struct Image final : Resource {
   // Throws std::invalid_argument unless the sizes are positive, at most kMaxSide, and `rgba`
   // holds exactly width x height pixels.
   static Image fromRgba(int64_t width, int64_t height, std::string rgba);
-  static constexpr int64_t kMaxSide = 8192;
+  static constexpr int64_t kMaxSide = 4096;
 };
 
 }  // namespace quenby
