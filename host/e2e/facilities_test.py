@@ -151,7 +151,7 @@ class Facilities(unittest.TestCase):
         self.collect("notification-closed")
         before = dunst_count()
 
-        id = self.value("notification.show", {"title": "Variation approved", "body": "V-012", "channelId": "approvals"})
+        id = self.value("notification.show", {"title": "Variation approved", "body": "V-012 <b>Smith & Co</b>", "channelId": "approvals"})
         self.assertTrue(eventually(lambda: dunst_count() == before + 1), "dunst does not show it")
         self.assertEqual([n["id"] for n in self.value("notification.active")], [id])
         # Refused arguments show nothing.
@@ -167,6 +167,8 @@ class Facilities(unittest.TestCase):
         # The channel's high importance reached the server as critical urgency, which dunst never times out.
         shown = [entry for entry in dunst_history() if entry.get("summary") == "Variation approved"]
         self.assertEqual([entry.get("timeout") for entry in shown], [0])
+        # The body is text: the server, which reads markup, got it escaped.
+        self.assertEqual([entry.get("body") for entry in shown], ["V-012 &lt;b&gt;Smith &amp; Co&lt;/b&gt;"])
 
     def test_2_a_scheduled_notification_is_pending_then_shown(self):
         before = dunst_count()

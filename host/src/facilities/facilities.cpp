@@ -17,7 +17,8 @@ Facilities::Facilities(FacilityHost host) : host_(std::move(host)) {
     emitToListeners(notificationListeners_, "action", "notification-action", {{"id", id}, {"actionId", actionId}});
   };
   events.closed = [this](int32_t id, const std::string& reason) {
-    notifications_.closed(id);
+    // One the app closed has left the active list already, and its id may be in use again.
+    if (reason != "closed") notifications_.closed(id);
     emitToListeners(notificationListeners_, "closed", "notification-closed", {{"id", id}, {"reason", reason}});
   };
   notifier_ = host_.createNotifier(std::move(events));
