@@ -77,7 +77,7 @@ TEST(Accelerator, ParsesModifiersAndKeys) {
   EXPECT_EQ(Accelerator::parse("alt+f4"), (Accelerator{false, false, true, "F4"}));
   EXPECT_EQ(Accelerator::parse("Ctrl++"), (Accelerator{true, false, false, "Plus"}));
   EXPECT_EQ(Accelerator::parse("PageDown"), (Accelerator{false, false, false, "PageDown"}));
-  for (const char* bad : {"", "Ctrl+", "Ctrl+Ctrl+S", "Hyper+S", "Ctrl+F25", "Ctrl+F0", "Ctrl+SS", "Ctrl+é", "+S"})
+  for (const char* bad : {"", "Ctrl+", "Ctrl+Ctrl+S", "Hyper+S", "Ctrl+F25", "Ctrl+F0", "Ctrl+SS", "Ctrl+é", "Ctrl+fé", "+S"})
     EXPECT_THROW(Accelerator::parse(bad), std::invalid_argument) << bad;
 }
 

@@ -21,7 +21,7 @@ std::optional<std::string> canonicalKey(std::string_view text) {
   if (text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0])))
     return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))));
   std::string name = lower(text);
-  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' && std::all_of(name.begin() + 1, name.end(), ::isdigit)) {
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' && std::all_of(name.begin() + 1, name.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
     int number = std::stoi(name.substr(1));
     if (number >= 1 && number <= 24 && name[1] != '0') return "F" + std::to_string(number);
   }
