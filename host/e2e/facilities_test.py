@@ -170,6 +170,24 @@ class Facilities(unittest.TestCase):
         # The body is text: the server, which reads markup, got it escaped.
         self.assertEqual([entry.get("body") for entry in shown], ["V-012 &lt;b&gt;Smith &amp; Co&lt;/b&gt;"])
 
+    def test_1b_a_click_on_a_notification_reaches_the_page_as_its_default_action(self):
+        self.value("notification.register_action_types", {"types": [
+            {"id": "review", "actions": [{"id": "approve", "title": "Approve"}, {"id": "reject", "title": "Reject"}]}]})
+        self.assertFalse(self.invoke("notification.register_action_types", {"types": [{"id": "x", "actions": [{"id": "a"}]}]})["ok"])
+        review = self.value("notification.show", {"title": "Review due", "actionTypeId": "review"})
+        self.assertEqual([n["actionTypeId"] for n in self.value("notification.active")], ["review"])
+        self.value("notification.remove_active", {"ids": [review]})
+        listener = self.value("notification.register_listener", {"event": "action"})
+        self.collect("notification-action")
+        before = dunst_count()
+        id = self.value("notification.show", {"title": "Claim submitted"})
+        self.assertTrue(eventually(lambda: dunst_count() == before + 1))
+        # dunst invokes the newest notification's default action, as a click on it does.
+        subprocess.run(["dunstctl", "action", "0"], check=True, timeout=10)
+        self.assertEqual(eventually(lambda: self.events("notification-action")), [{"id": id, "actionId": "default", "listener": listener}])
+        self.value("notification.remove_active", {"ids": [id]})
+        self.assertEqual(self.value("notification.active"), [])
+
     def test_2_a_scheduled_notification_is_pending_then_shown(self):
         before = dunst_count()
         at = (datetime.now(timezone.utc) + timedelta(seconds=2)).isoformat(timespec="milliseconds").replace("+00:00", "Z")

@@ -72,10 +72,12 @@ TEST(NotificationRegistry, ScheduledNotificationsArePendingUntilDueThenActiveUnt
   EXPECT_EQ(registry.active()[0].title, "sooner");
   EXPECT_EQ(registry.findActive(1), nullptr);
 
-  // Fresh ids avoid those in use.
-  auto next = registry.prepare({parsed(R"({"title":"x"})")});
+  // Fresh ids avoid those in use and run on past closed ones.
+  auto next = registry.prepare({parsed(R"({"title":"x"})"), parsed(R"({"title":"y"})")});
   EXPECT_FALSE(registry.findActive(next[0].id));
   EXPECT_NE(next[0].id, due[0].id);
+  EXPECT_NE(next[0].id, next[1].id);
+  for (const auto& notification : next) EXPECT_NE(notification.id, 1);
 }
 
 TEST(NotificationRegistry, ABatchIsRefusedWholeWhenOneNotificationIsWrong) {

@@ -134,7 +134,9 @@ std::vector<Notification> NotificationRegistry::prepare(std::vector<Notification
     while (next <= 0 || inUse(next) || given.contains(next)) next = next == std::numeric_limits<int32_t>::max() ? 1 : next + 1;
     notification.id = next;
     given.insert(next);
+    next = next == std::numeric_limits<int32_t>::max() ? 1 : next + 1;
   }
+  // Ids run on, so the page does not soon meet a closed notification's id again.
   nextId_ = next;
   return notifications;
 }
