@@ -279,6 +279,9 @@ class Facilities(unittest.TestCase):
         self.assertFalse(self.invoke("path.resolve_directory", {"directory": "resource", "path": "../etc/passwd"})["ok"])
 
     def test_9_a_page_outside_the_permission_set_is_refused(self):
+        # No window can be given a label outside the set, so calls come only from `main`, `window-*`
+        # or from no page of the app at all.
+        self.assertIn("window-*", self.invoke("webview.create", {"label": "settings"})["error"])
         before = len(self.value("notification.active"))
         self.session.navigate(self.origin + "/elsewhere")
         self.session.wait_for("document.title === 'elsewhere'")
