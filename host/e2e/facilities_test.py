@@ -267,7 +267,7 @@ class Facilities(unittest.TestCase):
         self.value("app.remove_listener", {"id": hidden})
         self.assertFalse(self.invoke("app.remove_listener", {"id": hidden})["ok"])
 
-    def test_6_paths(self):
+    def test_6_paths_stay_inside_their_folders_and_resources_inside_the_asset_table(self):
         home = self.value("path.resolve_directory", {"directory": "home"})
         self.assertEqual(self.value("path.resolve_directory", {"directory": "config", "path": "a/../b"}),
                          str(self.root / "config" / "b"))
