@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 suites=("${@:2}")
-((${#suites[@]})) || suites=(host/e2e/desktop_test.py host/e2e/shell_test.py host/e2e/first_run_test.py)
+((${#suites[@]})) || suites=(host/e2e/desktop_test.py host/e2e/shell_test.py host/e2e/first_run_test.py host/e2e/facilities_test.py)
 # No portals in the test session: nothing would answer them.
 export GDK_DEBUG=no-portals GTK_USE_PORTAL=0 NO_AT_BRIDGE=1
 status=0

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
@@ -153,7 +154,24 @@ void Application::registerWindowState() {
   windowStates_->load();
 }
 
-void Application::registerNotifications() { notifier_ = createNotifier(build::kProductName); }
+void Application::registerNotifications() {
+  FacilityHost host;
+  host.emitTo = [this](const std::string& label, const std::string& event, const nlohmann::json& payload) {
+    if (auto* window = findWindow(label)) window->emit(event, payload);
+  };
+  host.tray = [this] { return tray_.get(); };
+  host.assets = [this] { return config_.assets.get(); };
+  host.appOrigin = [this] { return config_.appOrigin; };
+  host.trayId = build::kIdentifier;
+  host.createNotifier = [](NotifierEvents events) { return createNotifier(build::kProductName, std::move(events)); };
+  host.startTimer = startTimer;
+  host.decodeImage = decodeImage;
+  host.userDirectories = userDirectories;
+  host.now = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  };
+  facilities_ = std::make_unique<Facilities>(std::move(host));
+}
 
 void Application::registerSingleInstance() {
   application_ = gtk_application_new(build::kIdentifier, singleInstanceFlags());
@@ -204,6 +222,8 @@ void Application::startupHook() {
       if (auto* main = findWindow("main")) main->hide();
     } else if (id == "quit") {
       exit(0);
+    } else {
+      facilities_->traySelected(id);
     }
   });
   // Hidden windows must not end the process: only Quit does.
@@ -236,6 +256,7 @@ void Application::firstLaunch(const std::vector<std::string>& arguments) {
 
 void Application::secondLaunch(const std::vector<std::string>& arguments) {
   showMain();
+  facilities_->reopened();
   for (const auto& link : deepLinkArguments(arguments)) {
     std::fprintf(stderr, "quenby: deep link %s\n", redactedDeepLink(link).c_str());
     emitToAll("deep-link-received", link);
@@ -296,7 +317,11 @@ GtkHostWindow& Application::openWindow(const WindowOptions& options) {
     rememberState(window);
     saveWindowStatesSoon();
   };
+  events.visibilityChanged = [this](Window& window, bool visible) {
+    if (window.label() == "main") facilities_->mainVisibilityChanged(visible);
+  };
   events.closed = [this](Window& window) {
+    facilities_->windowClosed(window.label());
     auto found = windows_.find(window.label());
     if (found == windows_.end()) return;
     // Destroyed from inside its own signal handler: free it once the handler has returned.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_config.h"
+#include "facilities/facilities.h"
 #include "http/cookie_jar.h"
 #include "http/http_client.h"
 #include "ipc/command_channel.h"
@@ -80,7 +81,7 @@ class Application {
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<Opener> opener_;
   std::unique_ptr<WindowStateStore> windowStates_;
-  std::unique_ptr<Notifier> notifier_;
+  std::unique_ptr<Facilities> facilities_;  // notifications, lifecycle listeners, the page's resources
   std::unique_ptr<Updater> updater_;
   std::mutex offerMutex_;
   std::optional<UpdateOffer> offer_;

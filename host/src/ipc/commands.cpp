@@ -229,13 +229,6 @@ void Application::registerCommands() {
           opener_->open(url);
         }));
 
-  // Notifications.
-  c.add("notification.is_permission_granted", [this](CommandCall&) { return Answer::of(notifier_->available()); });
-  c.add("notification.request_permission", [this](CommandCall&) { return Answer::of(notifier_->available() ? "granted" : "denied"); });
-  c.add("notification.notify", none([this](CommandCall& call) {
-          notifier_->notify(requireString(call.args, "title"), optionalString(call.args, "body").value_or(""));
-        }));
-
   // Process.
   c.add("process.exit", none([this](CommandCall& call) { exit(static_cast<int>(optionalInteger(call.args, "code").value_or(0))); }));
   c.add("process.restart", none([this](CommandCall&) {
@@ -327,6 +320,9 @@ void Application::registerCommands() {
 
   // Deep links.
   c.add("deep_link.get_current", [this](CommandCall&) { return currentLinks_ ? Answer::of(*currentLinks_) : Answer::of(nullptr); });
+
+  // Application listeners, notifications, resources (images, menus), the tray, further paths.
+  facilities_->registerCommands(c);
 }
 
 }  // namespace quenby

@@ -3,12 +3,17 @@
 // backend (platform/gtk) implements it with GTK 3 and WebKitGTK; a macOS backend sits beside it.
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "images/image.h"
+#include "menus/menu_model.h"
+#include "notifications/notification_registry.h"
+#include "paths/path_ops.h"
 #include "state/window_state.h"
 
 namespace quenby {
@@ -52,11 +57,16 @@ class Window {
 struct WindowEvents {
   std::function<void(Window&)> stateChanged;  // geometry, maximised, full screen, visibility
   std::function<void(Window&)> closed;        // destroyed
+  std::function<void(Window&, bool visible)> visibilityChanged;
 };
 
+// The app's status item. Its menu's entries report their ids through the callback it was made with.
 class Tray {
  public:
   virtual ~Tray() = default;
+  virtual void setTooltip(const std::string& tooltip) = 0;
+  virtual void setIcon(const Image& image) = 0;  // throws on failure
+  virtual void setMenu(const std::vector<MenuItem>& items) = 0;
 };
 
 struct TrayMenuEntry {
@@ -64,12 +74,36 @@ struct TrayMenuEntry {
   std::string text;
 };
 
+struct NotificationContent {
+  int32_t id = 0;  // the page's id
+  std::string title;
+  std::string body;
+  Urgency urgency = Urgency::Normal;
+  std::vector<NotificationAction> actions;  // buttons; a click on the notification is action "default"
+};
+
+// What the notification server reports back, by the page's notification id.
+struct NotifierEvents {
+  std::function<void(int32_t id, const std::string& actionId)> action;
+  // reason: "expired", "dismissed" (by the user), "closed" (by the app) or "undefined"
+  std::function<void(int32_t id, const std::string& reason)> closed;
+};
+
 class Notifier {
  public:
   virtual ~Notifier() = default;
   // Linux has no per-app permission: notifications are permitted when a notification server answers.
   virtual bool available() = 0;
-  virtual void notify(const std::string& title, const std::string& body) = 0;  // throws on failure
+  // Shows it, or replaces the one shown under the same id. Throws on failure.
+  virtual void show(const NotificationContent& content) = 0;
+  // Closes a shown notification; its closed event follows. Unknown ids are ignored.
+  virtual void close(int32_t id) = 0;
+};
+
+// A one-shot timer on the main loop; destroying it cancels it.
+class Timer {
+ public:
+  virtual ~Timer() = default;
 };
 
 class Opener {

@@ -10,3 +10,22 @@ Folders applicationFolders(const std::string& identifier) {
 }
 
 }  // namespace quenby
+
+namespace quenby {
+
+UserDirectories userDirectories() {
+  auto special = [](GUserDirectory kind) {
+    const char* folder = g_get_user_special_dir(kind);
+    return std::string(folder ? folder : "");
+  };
+  return {g_get_home_dir(),
+          g_get_user_cache_dir(),
+          g_get_user_config_dir(),
+          g_get_user_data_dir(),
+          special(G_USER_DIRECTORY_DOWNLOAD),
+          special(G_USER_DIRECTORY_PICTURES),
+          special(G_USER_DIRECTORY_DOCUMENTS),
+          g_get_tmp_dir()};
+}
+
+}  // namespace quenby

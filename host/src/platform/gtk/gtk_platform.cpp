@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_platform.h"
 
+#include <algorithm>
+
 namespace quenby {
 
 std::vector<MonitorInfo> monitors() {
@@ -23,6 +25,41 @@ std::pair<int, int> cursorPosition() {
   int x = 0, y = 0;
   gdk_device_get_position(pointer, nullptr, &x, &y);
   return {x, y};
+}
+
+}  // namespace quenby
+
+namespace quenby {
+namespace {
+
+class GlibTimer final : public Timer {
+ public:
+  GlibTimer(std::chrono::milliseconds delay, std::function<void()> fire) : fire_(std::move(fire)) {
+    auto milliseconds = std::clamp<int64_t>(delay.count(), 0, G_MAXUINT);
+    source_ = g_timeout_add_full(G_PRIORITY_DEFAULT, static_cast<guint>(milliseconds), onFire, this, nullptr);
+  }
+  ~GlibTimer() override {
+    if (source_) g_source_remove(source_);
+  }
+
+ private:
+  static gboolean onFire(gpointer data) {
+    auto* self = static_cast<GlibTimer*>(data);
+    self->source_ = 0;
+    // The callback may destroy this timer: nothing of it is touched afterwards.
+    auto fire = self->fire_;
+    fire();
+    return G_SOURCE_REMOVE;
+  }
+
+  std::function<void()> fire_;
+  guint source_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Timer> startTimer(std::chrono::milliseconds delay, std::function<void()> fire) {
+  return std::make_unique<GlibTimer>(delay, std::move(fire));
 }
 
 }  // namespace quenby

@@ -14,10 +14,16 @@ namespace quenby {
 // A tray item through AppIndicator (StatusNotifierItem). The host cannot see a left click there:
 // the tray host opens the menu itself, so "Show Quenby" in the menu is how the window comes back.
 // The item's secondary activation (middle click) selects the first entry, "Show Quenby".
+// Pictures the page gives the tray are written beside `iconFile`: the tray host reads files.
 std::unique_ptr<Tray> createTray(const std::string& id, const std::string& tooltip, const std::filesystem::path& iconFile,
                                  const std::vector<TrayMenuEntry>& entries, std::function<void(const std::string& id)> onSelect);
 
-std::unique_ptr<Notifier> createNotifier(const std::string& applicationName);
+std::unique_ptr<Notifier> createNotifier(const std::string& applicationName, NotifierEvents events);
+std::unique_ptr<Timer> startTimer(std::chrono::milliseconds delay, std::function<void()> fire);
+// Decodes a PNG picture; throws std::invalid_argument for anything else or a picture larger than
+// Image::kMaxSide a side (refused from its header, before any pixel is decoded).
+Image decodeImage(std::string_view bytes);
+UserDirectories userDirectories();
 std::unique_ptr<Opener> createOpener();
 Folders applicationFolders(const std::string& identifier);
 std::vector<MonitorInfo> monitors();

@@ -45,6 +45,7 @@ GtkHostWindow::GtkHostWindow(GtkApplication* application, const WindowOptions& o
   g_signal_connect(window_, "configure-event", G_CALLBACK(onConfigure), this);
   g_signal_connect(window_, "window-state-event", G_CALLBACK(onWindowState), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(onDestroy), this);
+  g_signal_connect(window_, "notify::visible", G_CALLBACK(onVisible), this);
   g_signal_connect(view_, "button-press-event", G_CALLBACK(onButtonPress), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(onLoadChanged), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(onDecidePolicy), this);
@@ -229,6 +230,11 @@ gboolean GtkHostWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, gp
     self->emit("window-resized", {{"width", self->normal_.width}, {"height", self->normal_.height}});
   if (self->events_.stateChanged) self->events_.stateChanged(*self);
   return FALSE;
+}
+
+void GtkHostWindow::onVisible(GObject*, GParamSpec*, gpointer data) {
+  auto* self = static_cast<GtkHostWindow*>(data);
+  if (self->window_ && self->events_.visibilityChanged) self->events_.visibilityChanged(*self, gtk_widget_get_visible(GTK_WIDGET(self->window_)));
 }
 
 void GtkHostWindow::onDestroy(GtkWidget*, gpointer data) {

@@ -56,6 +56,7 @@ class GtkHostWindow final : public Window {
   static gboolean onConfigure(GtkWidget*, GdkEventConfigure*, gpointer self);
   static gboolean onWindowState(GtkWidget*, GdkEventWindowState*, gpointer self);
   static void onDestroy(GtkWidget*, gpointer self);
+  static void onVisible(GObject*, GParamSpec*, gpointer self);
   static gboolean onButtonPress(GtkWidget*, GdkEventButton*, gpointer self);
   static void onLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
