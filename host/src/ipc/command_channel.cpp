@@ -1,5 +1,6 @@
 #include "ipc/command_channel.h"
 
+#include <gio/gunixfdlist.h>
 #include <libsoup/soup.h>
 
 #include <cstdio>
@@ -22,6 +23,15 @@ void finish(WebKitURISchemeRequest* request, Outcome outcome) {
   if (outcome.status != 200) {
     *text = std::move(outcome.error);
     type = "text/plain; charset=utf-8";
+  } else if (outcome.answer.shared) {
+    const SharedBytes& shared = *outcome.answer.shared;
+    text->assign(shared.length, '\0');
+    if (!readFully(shared.file->get(), text->data(), shared.length, shared.offset)) {
+      delete text;
+      return finish(request, {500, {}, "Cannot read the answer's bytes"});
+    }
+    text->append(shared.tail);
+    type = "application/octet-stream";
   } else if (outcome.answer.isBytes) {
     *text = std::move(outcome.answer.bytes);
     type = "application/octet-stream";
@@ -44,6 +54,20 @@ void finish(WebKitURISchemeRequest* request, Outcome outcome) {
 }
 
 void answer(WebKitUserMessage* message, Outcome outcome) {
+  if (outcome.status == 200 && outcome.answer.shared) {
+    // Only the descriptor and the region travel; the web process reads the bytes itself.
+    const SharedBytes& shared = *outcome.answer.shared;
+    auto files = GObjectPtr<GUnixFDList>::adopt(g_unix_fd_list_new());
+    GError* error = nullptr;
+    if (g_unix_fd_list_append(files.get(), shared.file->get(), &error) < 0) {
+      std::string text = error ? error->message : "cannot pass a descriptor";
+      g_clear_error(&error);
+      return answer(message, {500, {}, "Cannot hand over the answer: " + text});
+    }
+    GVariant* tail = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, shared.tail.data(), shared.tail.size(), 1);
+    GVariant* parameters = g_variant_new("(tt@ay)", static_cast<guint64>(shared.offset), static_cast<guint64>(shared.length), tail);
+    return webkit_user_message_send_reply(message, webkit_user_message_new_with_fd_list("shared", parameters, files.get()));
+  }
   GVariant* parameters;
   const char* kind;
   if (outcome.status != 200) {

@@ -215,7 +215,12 @@ void Application::registerCommands() {
       },
       true);
   c.add(
-      "http.read_body", [this](CommandCall& call) { return Answer::ofBytes(http_->readBody(static_cast<uint32_t>(requireInteger(call.args, "rid")))); },
+      "http.read_body",
+      [this](CommandCall& call) {
+        BodyChunk chunk = http_->readBody(static_cast<uint32_t>(requireInteger(call.args, "rid")));
+        return Answer::ofShared({std::make_shared<UniqueFd>(chunk.ring->readOnlyFd()), chunk.region.offset, chunk.region.length,
+                                 std::string(1, chunk.region.end ? 1 : 0)});
+      },
       true);
   c.add("http.cancel", none([this](CommandCall& call) { http_->cancel(static_cast<uint32_t>(requireInteger(call.args, "rid"))); }));
   c.add("http.cancel_body", none([this](CommandCall& call) { http_->cancelBody(static_cast<uint32_t>(requireInteger(call.args, "rid"))); }));

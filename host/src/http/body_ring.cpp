@@ -1,0 +1,90 @@
+#include "http/body_ring.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace quenby {
+
+BodyRing::BodyRing(size_t capacity) : capacity_(capacity) {
+  if (capacity == 0) throw std::invalid_argument("A body ring needs room");
+  UniqueFd file(memfd_create("quenby-body", MFD_CLOEXEC));
+  if (!file || ftruncate(file.get(), static_cast<off_t>(capacity)) != 0)
+    throw std::runtime_error(std::string("No shared memory for a response body: ") + std::strerror(errno));
+  void* memory = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, file.get(), 0);
+  if (memory == MAP_FAILED) throw std::runtime_error(std::string("Cannot map a response body's memory: ") + std::strerror(errno));
+  // The descriptor other processes get is opened read-only: they cannot write into the body.
+  std::string path = "/proc/self/fd/" + std::to_string(file.get());
+  readOnly_.reset(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!readOnly_) {
+    munmap(memory, capacity);
+    throw std::runtime_error(std::string("Cannot share a response body's memory: ") + std::strerror(errno));
+  }
+  memory_ = static_cast<char*>(memory);
+}
+
+BodyRing::~BodyRing() { munmap(memory_, capacity_); }
+
+bool BodyRing::write(const char* data, size_t size) {
+  std::unique_lock lock(mutex_);
+  while (size > 0) {
+    changed_.wait(lock, [&] { return cancelled_ || written_ - freed_ < capacity_; });
+    if (cancelled_) return false;
+    size_t at = written_ % capacity_;
+    size_t taken = std::min({size, capacity_ - static_cast<size_t>(written_ - freed_), capacity_ - at});
+    // The copy happens outside the lock: only this writer touches the free part of the ring.
+    lock.unlock();
+    std::memcpy(memory_ + at, data, taken);
+    lock.lock();
+    written_ += taken;
+    data += taken;
+    size -= taken;
+    changed_.notify_all();
+  }
+  return true;
+}
+
+void BodyRing::finish(std::string error) {
+  std::lock_guard lock(mutex_);
+  finished_ = true;
+  error_ = std::move(error);
+  changed_.notify_all();
+}
+
+void BodyRing::cancel() {
+  std::lock_guard lock(mutex_);
+  cancelled_ = true;
+  changed_.notify_all();
+}
+
+BodyRing::Region BodyRing::next(size_t maxLength, std::chrono::milliseconds gather) {
+  std::unique_lock lock(mutex_);
+  freed_ += handedOut_;
+  handedOut_ = 0;
+  changed_.notify_all();
+  size_t at = freed_ % capacity_;
+  size_t wanted = std::min(maxLength, capacity_ - at);
+  auto ready = [&] { return cancelled_ || finished_ || written_ - freed_ >= wanted; };
+  changed_.wait(lock, [&] { return cancelled_ || finished_ || written_ > freed_; });
+  // Every read is a round trip to the page: a moment's wait for more data makes the regions
+  // large enough that the round trips do not bound the throughput.
+  changed_.wait_for(lock, gather, ready);
+  if (cancelled_) throw std::runtime_error("Body cancelled");
+  size_t length = std::min<uint64_t>(written_ - freed_, wanted);
+  if (length == 0 && !error_.empty()) throw std::runtime_error(error_);
+  handedOut_ = length;
+  // An error after some data: the data now, the error on the next read.
+  bool end = finished_ && error_.empty() && freed_ + length == written_;
+  return {at, length, end};
+}
+
+UniqueFd BodyRing::readOnlyFd() const {
+  UniqueFd copy(fcntl(readOnly_.get(), F_DUPFD_CLOEXEC, 0));
+  if (!copy) throw std::runtime_error(std::string("Cannot share a response body: ") + std::strerror(errno));
+  return copy;
+}
+
+}  // namespace quenby
