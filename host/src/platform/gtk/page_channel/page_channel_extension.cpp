@@ -11,10 +11,12 @@
 // bridge script takes and removes before any page script runs. `resolve` receives the JSON text of
 // the answer, or an ArrayBuffer for commands that answer bytes; `reject` receives the message.
 #include <gio/gunixfdlist.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -50,6 +52,16 @@ JSCValue* newArrayBuffer(JSCContext* context, size_t size) {
   g_object_unref(constructor);
   if (buffer && !jsc_value_is_array_buffer(buffer)) g_clear_object(&buffer);
   return buffer;
+}
+
+// Asks for huge pages under a fresh answer buffer (a hint: contents are unchanged). Touching new
+// memory 4 KiB page by page costs as much as reading the answer itself on some machines
+// (virtualised ones most), and the engine hands the same ranges out again for later answers.
+void preferHugePages(void* data, size_t size) {
+  constexpr uintptr_t kHuge = 2u << 20;
+  uintptr_t start = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
 bool readFully(int file, char* into, size_t length, guint64 offset) {
@@ -99,6 +111,7 @@ void onReply(GObject* page, GAsyncResult* result, gpointer data) {
     JSCValue* buffer = file >= 0 ? newArrayBuffer(context, length + tailSize) : nullptr;
     if (buffer) {
       auto* data = static_cast<char*>(jsc_value_array_buffer_get_data(buffer, nullptr));
+      preferHugePages(data, length);
       if (readFully(file, data, length, offset)) {
         if (tailSize) std::memcpy(data + length, tail, tailSize);
         settle(call->resolve, buffer);
