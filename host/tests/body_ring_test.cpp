@@ -11,8 +11,10 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// What another process sees of a region: read through the read-only descriptor.
+// What the page gets of a region: the copied bytes, or what another process reads in place through
+// the read-only descriptor.
 std::string bytesOf(const BodyRing& ring, const BodyRing::Region& region) {
+  if (!region.inPlace) return region.copied;
   std::string out(region.length, '\0');
   UniqueFd file = ring.readOnlyFd();
   EXPECT_TRUE(readFully(file.get(), out.data(), region.length, region.offset));
@@ -41,7 +43,9 @@ TEST(BodyRing, BodiesArriveIntactThroughWrapAroundAndBackpressure) {
     for (;;) {
       BodyRing::Region region = ring.next(c.batch, milliseconds(1));
       EXPECT_LE(region.length, c.batch);
-      EXPECT_LE(region.offset + region.length, c.capacity);  // regions never wrap
+      if (region.inPlace) EXPECT_LE(region.offset + region.length, c.capacity);  // regions never wrap
+      // The end is always copied out, so a finished ring holds nothing a reader may still read.
+      EXPECT_EQ(region.end, !region.inPlace);
       received += bytesOf(ring, region);
       if (region.end) break;
       ASSERT_LE(received.size(), body.size());
@@ -98,6 +102,36 @@ TEST(BodyRing, EndErrorsAndCancellation) {
     EXPECT_FALSE(writer.get());
     EXPECT_THROW(reading.next(16, milliseconds(0)), std::runtime_error);
   }
+}
+
+TEST(BodyRingPool, FinishedRingsComeBackWipedAndOnlyAFewAreKept) {
+  BodyRingPool pool(64, 2);
+  auto first = pool.take();
+  const BodyRing* address = first.get();
+  ASSERT_TRUE(first->write("secret", 6));
+  first->finish("");
+  EXPECT_EQ(bytesOf(*first, first->next(64, milliseconds(0))), "secret");
+  first.reset();
+  EXPECT_EQ(pool.keptCount(), 1u);
+
+  auto again = pool.take();
+  EXPECT_EQ(again.get(), address);
+  EXPECT_EQ(bytesOf(*again, {0, 6, false, true, {}}), std::string(6, '\0'));
+  // A new body: no end, no error, no cancellation left over.
+  ASSERT_TRUE(again->write("next", 4));
+  BodyRing::Region region = again->next(64, milliseconds(0));
+  EXPECT_EQ(bytesOf(*again, region), "next");
+  EXPECT_EQ(region.offset, 0u);
+  EXPECT_FALSE(region.end);
+
+  // A body cancelled while a region of it was out: the region may still be read, so no reuse.
+  again->cancel();
+  again.reset();
+  EXPECT_EQ(pool.keptCount(), 0u);
+
+  std::vector<std::shared_ptr<BodyRing>> many{pool.take(), pool.take(), pool.take()};
+  many.clear();
+  EXPECT_EQ(pool.keptCount(), 2u);
 }
 
 TEST(BodyRing, OtherProcessesGetAReadOnlyDescriptor) {

@@ -73,18 +73,74 @@ BodyRing::Region BodyRing::next(size_t maxLength, std::chrono::milliseconds gath
   // large enough that the round trips do not bound the throughput.
   changed_.wait_for(lock, gather, ready);
   if (cancelled_) throw std::runtime_error("Body cancelled");
-  size_t length = std::min<uint64_t>(written_ - freed_, wanted);
-  if (length == 0 && !error_.empty()) throw std::runtime_error(error_);
-  handedOut_ = length;
+  uint64_t left = written_ - freed_;
+  if (left == 0 && !error_.empty()) throw std::runtime_error(error_);
   // An error after some data: the data now, the error on the next read.
-  bool end = finished_ && error_.empty() && freed_ + length == written_;
-  return {at, length, end};
+  bool complete = finished_ && error_.empty();
+  size_t tail = std::min(kCopiedTail, maxLength);
+  Region region;
+  region.offset = at;
+  if (complete && left <= tail) {
+    // The end of a body is copied out, never left in place: the ring holds nothing the page
+    // may still be reading once the body is done, and can serve another body.
+    region.length = static_cast<size_t>(left);
+    region.end = true;
+    region.inPlace = false;
+    region.copied.resize(region.length);
+    size_t first = std::min(region.length, capacity_ - at);
+    std::memcpy(region.copied.data(), memory_ + at, first);
+    std::memcpy(region.copied.data() + first, memory_, region.length - first);
+    freed_ += left;
+    return region;
+  }
+  region.length = static_cast<size_t>(std::min<uint64_t>(left, wanted));
+  if (complete && region.length == left) region.length -= tail;
+  handedOut_ = region.length;
+  return region;
+}
+
+void BodyRing::reset() {
+  std::memset(memory_, 0, static_cast<size_t>(std::min<uint64_t>(written_, capacity_)));
+  written_ = freed_ = 0;
+  handedOut_ = 0;
+  finished_ = cancelled_ = false;
+  error_.clear();
 }
 
 UniqueFd BodyRing::readOnlyFd() const {
   UniqueFd copy(fcntl(readOnly_.get(), F_DUPFD_CLOEXEC, 0));
   if (!copy) throw std::runtime_error(std::string("Cannot share a response body: ") + std::strerror(errno));
   return copy;
+}
+
+BodyRingPool::BodyRingPool(size_t capacity, size_t kept) : capacity_(capacity), kept_(kept), shelf_(std::make_shared<Shelf>()) {}
+
+std::shared_ptr<BodyRing> BodyRingPool::take() {
+  std::unique_ptr<BodyRing> ring;
+  {
+    std::lock_guard lock(shelf_->mutex);
+    if (!shelf_->rings.empty()) {
+      ring = std::move(shelf_->rings.back());
+      shelf_->rings.pop_back();
+    }
+  }
+  if (!ring) ring = std::make_unique<BodyRing>(capacity_);
+  // The shelf may be gone by the time the ring comes back (the client shut down): then it goes.
+  return std::shared_ptr<BodyRing>(ring.release(), [weak = std::weak_ptr<Shelf>(shelf_), kept = kept_](BodyRing* returned) {
+    std::unique_ptr<BodyRing> owned(returned);
+    auto shelf = weak.lock();
+    if (!shelf) return;
+    // A ring whose region may still be read elsewhere (a body cancelled mid-read) is not reused.
+    if (owned->handedOut_ > 0) return;
+    owned->reset();
+    std::lock_guard lock(shelf->mutex);
+    if (shelf->rings.size() < kept) shelf->rings.push_back(std::move(owned));
+  });
+}
+
+size_t BodyRingPool::keptCount() const {
+  std::lock_guard lock(shelf_->mutex);
+  return shelf_->rings.size();
 }
 
 }  // namespace quenby

@@ -3,8 +3,10 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "util/unique_fd.h"
 
@@ -21,7 +23,11 @@ class BodyRing {
     uint64_t offset = 0;  // in the shared file
     size_t length = 0;
     bool end = false;  // the body is complete after this region
+    // The last bytes of a body (up to kCopiedTail) come copied out rather than in place.
+    bool inPlace = true;
+    std::string copied;
   };
+  static constexpr size_t kCopiedTail = 64 * 1024;
 
   // Throws std::runtime_error when no shared memory can be had.
   explicit BodyRing(size_t capacity);
@@ -38,7 +44,7 @@ class BodyRing {
 
   // Frees the region handed out before, waits for data, the end or cancellation, and hands out
   // the next region: at most `maxLength` bytes, waiting up to `gather` for that many while the
-  // body goes on. Throws std::runtime_error when cancelled, or with the body's error once every
+  // body goes on. Reads of one body are sequential: a region is valid until the next read. Throws std::runtime_error when cancelled, or with the body's error once every
   // byte before it has been handed out.
   Region next(size_t maxLength, std::chrono::milliseconds gather);
   // A new read-only descriptor of the shared file.
@@ -46,6 +52,10 @@ class BodyRing {
   size_t capacity() const { return capacity_; }
 
  private:
+  friend class BodyRingPool;
+  // Wipes what was written and makes the ring new. Only with no reader or writer left.
+  void reset();
+
   size_t capacity_;
   UniqueFd readOnly_;
   char* memory_ = nullptr;
@@ -58,6 +68,26 @@ class BodyRing {
   bool finished_ = false;
   bool cancelled_ = false;
   std::string error_;
+};
+
+// Hands out body rings and keeps a few that bodies have finished with, wiped, for the next bodies:
+// shared memory costs far more to touch the first time than again (several times the copy itself
+// on virtualised machines), and a ring of a large body has been touched all through.
+class BodyRingPool {
+ public:
+  BodyRingPool(size_t capacity, size_t kept);
+  // A kept ring or a new one; it comes back when its last owner lets go.
+  std::shared_ptr<BodyRing> take();
+  size_t keptCount() const;
+
+ private:
+  struct Shelf {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<BodyRing>> rings;
+  };
+  size_t capacity_;
+  size_t kept_;
+  std::shared_ptr<Shelf> shelf_;
 };
 
 }  // namespace quenby

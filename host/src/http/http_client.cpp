@@ -30,7 +30,7 @@ struct Transfer {
   std::string error;
   ResponseHead head;
   std::string location;  // of the response being received
-  std::shared_ptr<BodyRing> body = std::make_shared<BodyRing>(HttpClient::kBodyBufferLimit);
+  std::shared_ptr<BodyRing> body;
   // A streamed request body: what writeBody handed over and curl has not sent yet.
   std::string upload;
   size_t uploadOffset = 0;
@@ -40,10 +40,13 @@ struct Transfer {
 };
 
 std::string BodyChunk::bytes() const {
-  std::string out(region.length + 1, '\0');
-  UniqueFd file = ring->readOnlyFd();
-  if (!readFully(file.get(), out.data(), region.length, region.offset)) throw std::runtime_error("Cannot read a response body");
-  out.back() = region.end ? 1 : 0;
+  std::string out = region.copied;
+  if (region.inPlace) {
+    out.resize(region.length);
+    UniqueFd file = ring->readOnlyFd();
+    if (!readFully(file.get(), out.data(), region.length, region.offset)) throw std::runtime_error("Cannot read a response body");
+  }
+  out.push_back(region.end ? 1 : 0);
   return out;
 }
 
@@ -285,6 +288,7 @@ uint32_t HttpClient::fetch(FetchRequest request) {
   auto transfer = std::make_shared<Transfer>();
   transfer->request = std::move(request);
   transfer->jar = jar_;
+  transfer->body = rings_.take();
   transfer->scope = &scope_;
   transfer->protocols = scope_.serviceOrigin().starts_with("http://") ? "https,http" : "https";
   transfer->uploadAnnounced = transfer->request.streamedBodyLength.value_or(0);

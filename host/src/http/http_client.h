@@ -33,7 +33,8 @@ struct FetchRequest {
 };
 
 // One read of a response body: a region of the body's shared ring, valid until the next read of
-// that body or its cancellation; after it the page gets one flag byte (1 = end of body).
+// that body or its cancellation, or the body's last bytes copied out; after it the page gets one
+// flag byte (1 = end of body).
 struct BodyChunk {
   std::shared_ptr<BodyRing> ring;
   BodyRing::Region region;
@@ -81,6 +82,8 @@ class HttpClient {
   static constexpr size_t kBodyBufferLimit = 16 * 1024 * 1024;
   static constexpr size_t kReadBatch = 4 * 1024 * 1024;
   static constexpr size_t kUploadBufferLimit = 8 * 1024 * 1024;
+  // Rings of finished bodies kept for the next ones (each holds its memory while kept).
+  static constexpr size_t kKeptRings = 2;
   // How long a read waits for a full batch while the body is still coming.
   static constexpr int kGatherMs = 2;
 
@@ -90,6 +93,7 @@ class HttpClient {
   UrlScope scope_;
   std::shared_ptr<CookieJar> jar_;
   bool allowDanger_;
+  BodyRingPool rings_{kBodyBufferLimit, kKeptRings};
   std::mutex mutex_;
   uint32_t nextId_ = 1;
   std::map<uint32_t, std::shared_ptr<Transfer>> requests_;

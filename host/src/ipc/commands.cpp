@@ -218,6 +218,7 @@ void Application::registerCommands() {
       "http.read_body",
       [this](CommandCall& call) {
         BodyChunk chunk = http_->readBody(static_cast<uint32_t>(requireInteger(call.args, "rid")));
+        if (!chunk.region.inPlace) return Answer::ofBytes(chunk.bytes());
         return Answer::ofShared({std::make_shared<UniqueFd>(chunk.ring->readOnlyFd()), chunk.region.offset, chunk.region.length,
                                  std::string(1, chunk.region.end ? 1 : 0)});
       },
