@@ -73,6 +73,30 @@ TEST(BodyRing, AFullRingHoldsTheWriterUntilARegionIsFreed) {
   EXPECT_TRUE(last.end);
 }
 
+TEST(BodyRing, AReadThatMustNotWaitAnswersOnlyAFullBatchTheEndOrAnError) {
+  BodyRing ring(16);
+  ASSERT_TRUE(ring.write("abc", 3));
+  EXPECT_FALSE(ring.nextReady(4));
+  ASSERT_TRUE(ring.write("d", 1));
+  auto full = ring.nextReady(4);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(bytesOf(ring, *full), "abcd");
+  ASSERT_TRUE(ring.write("e", 1));
+  EXPECT_FALSE(ring.nextReady(4));  // frees "abcd" all the same
+  ASSERT_TRUE(ring.write("fghijklmnopqrst", 15));  // fits only because "abcd" was freed
+  ring.finish("");
+  std::string rest;
+  for (bool end = false; !end;) {
+    auto region = ring.nextReady(64);
+    ASSERT_TRUE(region);
+    rest += bytesOf(ring, *region);
+    end = region->end;
+  }
+  EXPECT_EQ(rest, "efghijklmnopqrst");
+  ring.cancel();
+  EXPECT_THROW(ring.nextReady(4), std::runtime_error);
+}
+
 TEST(BodyRing, EndErrorsAndCancellation) {
   {  // An empty body ends at once.
     BodyRing ring(16);

@@ -60,18 +60,35 @@ void BodyRing::cancel() {
   changed_.notify_all();
 }
 
-BodyRing::Region BodyRing::next(size_t maxLength, std::chrono::milliseconds gather) {
-  std::unique_lock lock(mutex_);
+bool BodyRing::freePrevious(size_t maxLength) {
   freed_ += handedOut_;
   handedOut_ = 0;
   changed_.notify_all();
+  size_t wanted = std::min(maxLength, capacity_ - static_cast<size_t>(freed_ % capacity_));
+  return cancelled_ || finished_ || written_ - freed_ >= wanted;
+}
+
+BodyRing::Region BodyRing::next(size_t maxLength, std::chrono::milliseconds gather) {
+  std::unique_lock lock(mutex_);
+  if (!freePrevious(maxLength)) {
+    size_t wanted = std::min(maxLength, capacity_ - static_cast<size_t>(freed_ % capacity_));
+    changed_.wait(lock, [&] { return cancelled_ || finished_ || written_ > freed_; });
+    // Every read is a round trip to the page: a moment's wait for more data makes the regions
+    // large enough that the round trips do not bound the throughput.
+    changed_.wait_for(lock, gather, [&] { return cancelled_ || finished_ || written_ - freed_ >= wanted; });
+  }
+  return take(maxLength);
+}
+
+std::optional<BodyRing::Region> BodyRing::nextReady(size_t maxLength) {
+  std::lock_guard lock(mutex_);
+  if (!freePrevious(maxLength)) return std::nullopt;
+  return take(maxLength);
+}
+
+BodyRing::Region BodyRing::take(size_t maxLength) {
   size_t at = freed_ % capacity_;
   size_t wanted = std::min(maxLength, capacity_ - at);
-  auto ready = [&] { return cancelled_ || finished_ || written_ - freed_ >= wanted; };
-  changed_.wait(lock, [&] { return cancelled_ || finished_ || written_ > freed_; });
-  // Every read is a round trip to the page: a moment's wait for more data makes the regions
-  // large enough that the round trips do not bound the throughput.
-  changed_.wait_for(lock, gather, ready);
   if (cancelled_) throw std::runtime_error("Body cancelled");
   uint64_t left = written_ - freed_;
   if (left == 0 && !error_.empty()) throw std::runtime_error(error_);

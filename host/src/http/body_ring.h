@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,12 +48,18 @@ class BodyRing {
   // body goes on. Reads of one body are sequential: a region is valid until the next read. Throws std::runtime_error when cancelled, or with the body's error once every
   // byte before it has been handed out.
   Region next(size_t maxLength, std::chrono::milliseconds gather);
+  // The same without waiting: a region when `maxLength` bytes, the end, an error or the
+  // cancellation are there already, else nothing (and the region before is freed all the same).
+  std::optional<Region> nextReady(size_t maxLength);
   // A new read-only descriptor of the shared file.
   UniqueFd readOnlyFd() const;
   size_t capacity() const { return capacity_; }
 
  private:
   friend class BodyRingPool;
+  // With the lock held: frees the region handed out before; then whether a full region is there.
+  bool freePrevious(size_t maxLength);
+  Region take(size_t maxLength);
   // Wipes what was written and makes the ring new. Only with no reader or writer left.
   void reset();
 

@@ -351,12 +351,22 @@ std::pair<ResponseHead, uint32_t> HttpClient::send(uint32_t requestId) {
   return {head, bodyId};
 }
 
-BodyChunk HttpClient::readBody(uint32_t bodyId) {
+BodyChunk HttpClient::readBody(uint32_t bodyId) { return *read(bodyId, true); }
+
+std::optional<BodyChunk> HttpClient::readBodyNow(uint32_t bodyId) { return read(bodyId, false); }
+
+std::optional<BodyChunk> HttpClient::read(uint32_t bodyId, bool wait) {
   auto transfer = take(bodies_, bodyId, false);
   if (!transfer) throw std::runtime_error("Unknown body id " + std::to_string(bodyId));
   BodyChunk chunk{transfer->body, {}};
   try {
-    chunk.region = transfer->body->next(kReadBatch, std::chrono::milliseconds(kGatherMs));
+    if (wait) {
+      chunk.region = transfer->body->next(kReadBatch, std::chrono::milliseconds(kGatherMs));
+    } else if (auto region = transfer->body->nextReady(kReadBatch)) {
+      chunk.region = std::move(*region);
+    } else {
+      return std::nullopt;
+    }
   } catch (const std::runtime_error&) {
     take(bodies_, bodyId, true);
     throw;

@@ -74,6 +74,8 @@ class HttpClient {
   // Throws std::runtime_error for an unknown or cancelled body and the transfer's error once
   // everything before it was read. A body is forgotten after its last chunk.
   BodyChunk readBody(uint32_t bodyId);
+  // readBody without waiting, for the main thread: nothing when a full batch is not there yet.
+  std::optional<BodyChunk> readBodyNow(uint32_t bodyId);
   void cancel(uint32_t requestId);
   void cancelBody(uint32_t bodyId);
   // Forgets the cookies the service receives (sign-out), on disk too.
@@ -88,6 +90,7 @@ class HttpClient {
   static constexpr int kGatherMs = 2;
 
  private:
+  std::optional<BodyChunk> read(uint32_t bodyId, bool wait);
   std::shared_ptr<Transfer> take(std::map<uint32_t, std::shared_ptr<Transfer>>& table, uint32_t id, bool erase);
 
   UrlScope scope_;

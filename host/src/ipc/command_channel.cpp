@@ -85,10 +85,12 @@ void answer(WebKitUserMessage* message, Outcome outcome) {
   webkit_user_message_send_reply(message, webkit_user_message_new(kind, parameters));
 }
 
-Outcome runHandler(const CommandHandler& handler, CommandCall& call) {
+// Runs `run`, turning what it throws into the outcome's status and message.
+template <class Run>
+Outcome guarded(Run&& run) {
   Outcome outcome;
   try {
-    outcome.answer = handler(call);
+    run(outcome);
   } catch (const std::invalid_argument& error) {
     outcome.status = 400;
     outcome.error = error.what();
@@ -96,6 +98,22 @@ Outcome runHandler(const CommandHandler& handler, CommandCall& call) {
     outcome.status = 500;
     outcome.error = error.what();
   }
+  return outcome;
+}
+
+Outcome runHandler(const CommandHandler& handler, CommandCall& call) {
+  return guarded([&](Outcome& outcome) { outcome.answer = handler(call); });
+}
+
+// Nothing when the quick path cannot answer without waiting.
+std::optional<Outcome> runQuickHandler(const QuickHandler& handler, CommandCall& call) {
+  bool answered = true;
+  Outcome outcome = guarded([&](Outcome& out) {
+    std::optional<Answer> answer = handler(call);
+    if (answer) out.answer = std::move(*answer);
+    else answered = false;
+  });
+  if (!answered) return std::nullopt;
   return outcome;
 }
 
@@ -126,7 +144,11 @@ std::string readBody(WebKitURISchemeRequest* request) {
 }  // namespace
 
 void CommandChannel::add(const std::string& name, CommandHandler handler, bool background) {
-  commands_[name] = {std::move(handler), background};
+  commands_[name] = {std::move(handler), background, {}};
+}
+
+void CommandChannel::add(const std::string& name, QuickHandler quick, CommandHandler handler) {
+  commands_[name] = {std::move(handler), true, std::move(quick)};
 }
 
 std::vector<std::string> CommandChannel::names() const {
@@ -178,6 +200,10 @@ void CommandChannel::dispatch(std::shared_ptr<CommandCall> call, Reply reply) {
   auto found = commands_.find(call->command);
   if (found == commands_.end()) return reply({404, {}, "Unknown command `" + call->command + "`"});
   if (!found->second.background) return reply(runHandler(found->second.handler, *call));
+  if (found->second.quick) {
+    std::optional<Outcome> quick = runQuickHandler(found->second.quick, *call);
+    if (quick) return reply(std::move(*quick));
+  }
 
   // The reply is finished on the main thread, as WebKit requires.
   CommandHandler handler = found->second.handler;

@@ -44,6 +44,9 @@ struct CommandCall {
 // A command throws std::invalid_argument for a refused call (answered 400) and anything else
 // derived from std::exception for a failure (answered 500); the message travels to the page.
 using CommandHandler = std::function<Answer(CommandCall&)>;
+// For a background command: tried first on the main thread, answers at once when it can do so
+// without waiting (else nothing, and the command goes to its thread).
+using QuickHandler = std::function<std::optional<Answer>(CommandCall&)>;
 
 // The page-to-host command channel, reached two ways:
 // - a POST to <app origin>/__ipc/<command> whose body is a little-endian u32 length, that many
@@ -60,6 +63,8 @@ class CommandChannel {
   // `background` commands run on their own thread (they may block: HTTP, downloads); the
   // others run on the main thread.
   void add(const std::string& name, CommandHandler handler, bool background = false);
+  // A background command with a quick path: a hop to a thread and back saved when data is there.
+  void add(const std::string& name, QuickHandler quick, CommandHandler handler);
   // `label` is the calling window's label, empty when the call comes from no page of ours.
   void handle(WebKitURISchemeRequest* request, const std::string& label);
   void handle(WebKitUserMessage* message, const std::string& label);
@@ -79,6 +84,7 @@ class CommandChannel {
   struct Entry {
     CommandHandler handler;
     bool background;
+    QuickHandler quick;
   };
   std::map<std::string, Entry> commands_;
 };
