@@ -4,9 +4,10 @@ Usage (from the repository root, after `make build`):
     xvfb-run -a dbus-run-session -- python3 bench/http_throughput.py build
     (BENCH_MIB sets the download size, default 256; BENCH_UPLOAD_PARTS the 100 MiB parts, default 10)
 
-A loopback server serves 256 MiB; the page downloads it through the host's HTTP facility (the
-protocol the front end's request() uses: http.fetch, http.send, http.read_body until the end flag)
-and curl downloads it from the same server, alternately, three times each. Before that the page
+A loopback server serves 256 MiB; the page downloads it through the host's HTTP facility the way
+the front end's request() does (http.fetch, http.send, then http.read_body until the end flag,
+each chunk enqueued into the Response's body stream, which the page reads to the end), and curl
+downloads it from the same server, alternately, three times each. Before that the page
 uploads 1 GiB in 100 MiB parts the way request() does (pieces of 4 MiB after announcing the
 length) and the host's peak resident memory growth is read from /proc.
 """
@@ -60,12 +61,17 @@ const bridge = window.__QUENBY__;
   const started = performance.now();
   const rid = await bridge.invoke('http.fetch', {method: 'GET', url, headers: []});
   const head = await bridge.invoke('http.send', {rid});
+  // The body stream web/lib/platform/host-fetch.ts builds: each chunk's last byte is the end flag.
+  const body = new ReadableStream({
+    async pull(controller) {
+      const chunk = new Uint8Array(await bridge.invoke('http.read_body', {rid: head.rid}));
+      if (chunk.length > 1) controller.enqueue(chunk.subarray(0, chunk.length - 1));
+      if (chunk[chunk.length - 1] === 1) controller.close();
+    }
+  });
+  const reader = new Response(body, {status: head.status}).body.getReader();
   let bytes = 0;
-  for (;;) {
-    const chunk = new Uint8Array(await bridge.invoke('http.read_body', {rid: head.rid}));
-    bytes += chunk.length - 1;
-    if (chunk[chunk.length - 1] === 1) break;
-  }
+  for (let part = await reader.read(); !part.done; part = await reader.read()) bytes += part.value.length;
   return {bytes, ms: performance.now() - started};
 })().then(done, (error) => done({error: String(error.message)}));
 """
@@ -134,7 +140,9 @@ def main():
             subprocess.run(["curl", "-s", "-o", "/dev/null", origin + "/blob"], check=True)
             curl_rates.append(SIZE / (time.perf_counter() - started) / 2**20)
         host, curl = statistics.median(host_rates), statistics.median(curl_rates)
-        print(f"download {SIZE >> 20} MiB: host {host:.0f} MiB/s, curl {curl:.0f} MiB/s ({host / curl:.2f}x of curl)")
+        print(f"download {SIZE >> 20} MiB: host {host:.0f} MiB/s, curl {curl:.0f} MiB/s ({host / curl:.2f}x of curl); "
+              f"runs: host {' '.join(f'{rate:.0f}' for rate in host_rates)}, curl {' '.join(f'{rate:.0f}' for rate in curl_rates)}; "
+              f"load average {os.getloadavg()[0]:.1f}")
     finally:
         session.end()
         driver.stop()

@@ -61,7 +61,10 @@ class Service(http.server.BaseHTTPRequestHandler):
         for name, value in headers:
             self.send_header(name, value)
         self.end_headers()
-        self.wfile.write(body)
+        try:
+            self.wfile.write(body)
+        except ConnectionResetError:
+            pass  # a body the page cancelled half-way
 
     def do_GET(self):
         if self.path == "/login":
@@ -87,8 +90,9 @@ class Service(http.server.BaseHTTPRequestHandler):
         self.reply(200, body, self.headers.get("Content-Type", "application/octet-stream"))
 
 
-# Larger than one body read and than the size above which request bodies go up in pieces.
-PATTERN = bytes((i * 7 + i // 4099) % 256 for i in range(13 * 2**20 + 3))
+# Larger than one body read, than the host's body ring (so reads wrap around it) and than the size
+# above which request bodies go up in pieces.
+PATTERN = bytes((i * 7 + i // 4099) % 256 for i in range(19 * 2**20 + 3))
 
 # Both large-body roads the front end's binding takes: reads of the response until the end flag,
 # and a request body announced by length and handed over in pieces.
@@ -116,6 +120,25 @@ const hex = async (bytes) => [...new Uint8Array(await crypto.subtle.digest('SHA-
   const answer = new Uint8Array(await bridge.invoke('http.read_body', {rid: upHead.rid}));
   return {downloaded: body.length, downloadedSha256: await hex(body), largest, reads: chunks.length,
           uploaded: JSON.parse(new TextDecoder().decode(answer.subarray(0, answer.length - 1)))};
+})().then((value) => done({ok: true, value}), (error) => done({ok: false, error: String(error.message)}));
+"""
+
+
+# A body cancelled after its first read: later reads fail, and the next request is served whole.
+CANCELLED_BODY = """
+const [origin] = arguments;
+const bridge = window.__QUENBY__;
+(async () => {
+  const rid = await bridge.invoke('http.fetch', {method: 'GET', url: origin + '/pattern', headers: []});
+  const head = await bridge.invoke('http.send', {rid});
+  const first = new Uint8Array(await bridge.invoke('http.read_body', {rid: head.rid}));
+  await bridge.invoke('http.cancel_body', {rid: head.rid});
+  const after = await bridge.invoke('http.read_body', {rid: head.rid}).then(() => 'read', (error) => String(error.message));
+  const next = await bridge.invoke('http.fetch', {method: 'GET', url: origin + '/login', headers: []});
+  const nextHead = await bridge.invoke('http.send', {rid: next});
+  const nextBody = new Uint8Array(await bridge.invoke('http.read_body', {rid: nextHead.rid}));
+  return {firstBytes: [...first.subarray(0, 64)], firstEnd: first[first.length - 1], after,
+          next: new TextDecoder().decode(nextBody.subarray(0, nextBody.length - 1)), nextEnd: nextBody[nextBody.length - 1]};
 })().then((value) => done({ok: true, value}), (error) => done({ok: false, error: String(error.message)}));
 """
 
@@ -279,6 +302,15 @@ class DesktopSuite(unittest.TestCase):
         self.assertEqual((result["downloaded"], result["downloadedSha256"]), (len(PATTERN), digest))
         self.assertLessEqual(result["largest"], 4 * 2**20)
         self.assertEqual(result["uploaded"], {"length": len(PATTERN), "sha256": digest})
+
+    def test_02b_a_body_cancelled_mid_way_stops_and_the_next_request_is_whole(self):
+        answer = self.session.run(CANCELLED_BODY, self.origin)
+        self.assertTrue(answer["ok"], answer)
+        result = answer["value"]
+        self.assertEqual(bytes(result["firstBytes"]), PATTERN[:64])
+        self.assertEqual(result["firstEnd"], 0)
+        self.assertIn("Unknown body", result["after"])
+        self.assertEqual((result["next"], result["nextEnd"]), ("{}", 1))
 
     def test_03_requests_outside_the_scope_are_refused(self):
         for url in ("https://evil.example/", "http://127.0.0.1:1/", "https://service@evil.example/", "file:///etc/passwd"):

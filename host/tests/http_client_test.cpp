@@ -50,7 +50,7 @@ class HttpClientTest : public testing::Test {
   std::string readAll(uint32_t bodyId, size_t* reads = nullptr) {
     std::string out;
     for (size_t count = 1;; ++count) {
-      std::string chunk = client_->readBody(bodyId);
+      std::string chunk = client_->readBody(bodyId).bytes();
       EXPECT_FALSE(chunk.empty());
       EXPECT_LE(chunk.size(), HttpClient::kReadBatch + 1);
       bool done = chunk.back() == 1;
@@ -199,7 +199,7 @@ TEST_F(HttpClientTest, CancellingEndsTransfersAndForgetsTheirIds) {
 
   auto [empty, emptyBody] = client_->send(client_->fetch(get("/no-content")));
   EXPECT_EQ(empty.status, 204);
-  EXPECT_EQ(client_->readBody(emptyBody), std::string(1, '\1'));
+  EXPECT_EQ(client_->readBody(emptyBody).bytes(), std::string(1, '\1'));
 }
 
 TEST_F(HttpClientTest, AnUnreachableServiceFailsTheSendWithAMessage) {

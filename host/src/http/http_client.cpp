@@ -30,7 +30,7 @@ struct Transfer {
   std::string error;
   ResponseHead head;
   std::string location;  // of the response being received
-  std::string buffer;
+  std::shared_ptr<BodyRing> body;
   // A streamed request body: what writeBody handed over and curl has not sent yet.
   std::string upload;
   size_t uploadOffset = 0;
@@ -38,6 +38,17 @@ struct Transfer {
 
   CURL* easy = nullptr;
 };
+
+std::string BodyChunk::bytes() const {
+  std::string out = region.copied;
+  if (region.inPlace) {
+    out.resize(region.length);
+    UniqueFd file = ring->readOnlyFd();
+    if (!readFully(file.get(), out.data(), region.length, region.offset)) throw std::runtime_error("Cannot read a response body");
+  }
+  out.push_back(region.end ? 1 : 0);
+  return out;
+}
 
 namespace {
 
@@ -128,13 +139,8 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
-  auto* transfer = static_cast<Transfer*>(user);
-  std::unique_lock lock(transfer->mutex);
-  transfer->changed.wait(lock, [&] { return transfer->cancelled || transfer->buffer.size() < HttpClient::kBodyBufferLimit; });
-  if (transfer->cancelled) return CURL_WRITEFUNC_ERROR;
-  transfer->buffer.append(data, size * count);
-  transfer->changed.notify_all();
-  return size * count;
+  // Straight into the shared ring; a full ring holds this thread until the page reads.
+  return static_cast<Transfer*>(user)->body->write(data, size * count) ? size * count : CURL_WRITEFUNC_ERROR;
 }
 
 size_t onUploadRead(char* data, size_t size, size_t count, void* user) {
@@ -232,6 +238,7 @@ void perform(std::shared_ptr<Transfer> transfer) {
       transfer->headReady = true;
     }
     transfer->finished = true;
+    transfer->body->finish(transfer->error);
     transfer->running = false;
     transfer->easy = nullptr;
     transfer->changed.notify_all();
@@ -253,6 +260,7 @@ HttpClient::~HttpClient() {
       if (auto transfer = weak.lock()) all.push_back(transfer);
   }
   for (auto& transfer : all) {
+    transfer->body->cancel();
     std::unique_lock lock(transfer->mutex);
     transfer->cancelled = true;
     transfer->changed.notify_all();
@@ -280,6 +288,7 @@ uint32_t HttpClient::fetch(FetchRequest request) {
   auto transfer = std::make_shared<Transfer>();
   transfer->request = std::move(request);
   transfer->jar = jar_;
+  transfer->body = rings_.take();
   transfer->scope = &scope_;
   transfer->protocols = scope_.serviceOrigin().starts_with("http://") ? "https,http" : "https";
   transfer->uploadAnnounced = transfer->request.streamedBodyLength.value_or(0);
@@ -342,45 +351,34 @@ std::pair<ResponseHead, uint32_t> HttpClient::send(uint32_t requestId) {
   return {head, bodyId};
 }
 
-std::string HttpClient::readBody(uint32_t bodyId) {
+BodyChunk HttpClient::readBody(uint32_t bodyId) { return *read(bodyId, true); }
+
+std::optional<BodyChunk> HttpClient::readBodyNow(uint32_t bodyId) { return read(bodyId, false); }
+
+std::optional<BodyChunk> HttpClient::read(uint32_t bodyId, bool wait) {
   auto transfer = take(bodies_, bodyId, false);
   if (!transfer) throw std::runtime_error("Unknown body id " + std::to_string(bodyId));
-  std::unique_lock lock(transfer->mutex);
-  transfer->changed.wait(lock, [&] { return !transfer->buffer.empty() || transfer->finished || transfer->cancelled; });
-  // Every read is a round trip through the web view; a moment's wait for more data makes the
-  // chunks large enough that the round trips do not bound the throughput.
-  transfer->changed.wait_for(lock, std::chrono::milliseconds(20), [&] {
-    return transfer->buffer.size() >= kReadBatch || transfer->finished || transfer->cancelled;
-  });
-  if (transfer->cancelled) throw std::runtime_error("Body cancelled");
-  // Larger answers cost the web view more than proportionally to hand to the page.
-  std::string chunk;
-  if (transfer->buffer.size() <= kReadBatch) {
-    chunk.swap(transfer->buffer);
-  } else {
-    chunk.assign(transfer->buffer, 0, kReadBatch);
-    transfer->buffer.erase(0, kReadBatch);
-  }
-  chunk.reserve(chunk.size() + 1);
-  transfer->changed.notify_all();
-  bool done = transfer->finished && transfer->buffer.empty();
-  if (done && chunk.empty() && !transfer->error.empty()) {
-    std::string error = transfer->error;
-    lock.unlock();
+  BodyChunk chunk{transfer->body, {}};
+  try {
+    if (wait) {
+      chunk.region = transfer->body->next(kReadBatch, std::chrono::milliseconds(kGatherMs));
+    } else if (auto region = transfer->body->nextReady(kReadBatch)) {
+      chunk.region = std::move(*region);
+    } else {
+      return std::nullopt;
+    }
+  } catch (const std::runtime_error&) {
     take(bodies_, bodyId, true);
-    throw std::runtime_error(error);
+    throw;
   }
-  // An error after some data: hand out the data now, the error on the next read.
-  if (done && !transfer->error.empty()) done = false;
-  chunk.push_back(done ? 1 : 0);
-  lock.unlock();
-  if (done) take(bodies_, bodyId, true);
+  if (chunk.region.end) take(bodies_, bodyId, true);
   return chunk;
 }
 
 void HttpClient::cancel(uint32_t requestId) {
   auto transfer = take(requests_, requestId, true);
   if (!transfer) return;
+  transfer->body->cancel();
   std::lock_guard lock(transfer->mutex);
   transfer->cancelled = true;
   transfer->changed.notify_all();
@@ -389,6 +387,7 @@ void HttpClient::cancel(uint32_t requestId) {
 void HttpClient::cancelBody(uint32_t bodyId) {
   auto transfer = take(bodies_, bodyId, true);
   if (!transfer) return;
+  transfer->body->cancel();
   std::lock_guard lock(transfer->mutex);
   transfer->cancelled = true;
   transfer->changed.notify_all();

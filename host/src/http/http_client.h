@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "http/body_ring.h"
 #include "http/url_scope.h"
 
 namespace quenby {
@@ -31,6 +32,16 @@ struct FetchRequest {
   bool acceptInvalidHostnames = false;
 };
 
+// One read of a response body: a region of the body's shared ring, valid until the next read of
+// that body or its cancellation, or the body's last bytes copied out; after it the page gets one
+// flag byte (1 = end of body).
+struct BodyChunk {
+  std::shared_ptr<BodyRing> ring;
+  BodyRing::Region region;
+  // The region's bytes followed by the flag byte, for readers without the shared file.
+  std::string bytes() const;
+};
+
 struct ResponseHead {
   long status = 0;
   std::string statusText;
@@ -39,9 +50,10 @@ struct ResponseHead {
 };
 
 // The HTTP client facility: fetch registers a request and starts it on its own thread, send
-// waits for the response head, readBody hands out what arrived so far followed by one flag byte
-// (1 = end of body). Bodies are buffered up to a bound; a reader that falls behind pauses the
-// transfer rather than growing memory. Each read hands out at most kReadBatch bytes. Every request goes through the one cookie jar.
+// waits for the response head, readBody hands out what arrived so far. Bodies go into a shared
+// ring of kBodyBufferLimit bytes that the page channel's web process reads directly; a reader
+// that falls behind holds the transfer rather than growing memory. Each read hands out at most
+// kReadBatch bytes. Every request goes through the one cookie jar.
 // A large request body can be streamed the same way: fetch announces its length and writeBody
 // hands it over piece by piece, waiting while the transfer has not taken the previous pieces.
 // The blocking calls (writeBody, send, readBody) are meant for background threads.
@@ -59,7 +71,11 @@ class HttpClient {
   void writeBody(uint32_t requestId, std::string piece);
   // The response head and the id of its body. Throws std::runtime_error on failure or cancellation.
   std::pair<ResponseHead, uint32_t> send(uint32_t requestId);
-  std::string readBody(uint32_t bodyId);
+  // Throws std::runtime_error for an unknown or cancelled body and the transfer's error once
+  // everything before it was read. A body is forgotten after its last chunk.
+  BodyChunk readBody(uint32_t bodyId);
+  // readBody without waiting, for the main thread: nothing when a full batch is not there yet.
+  std::optional<BodyChunk> readBodyNow(uint32_t bodyId);
   void cancel(uint32_t requestId);
   void cancelBody(uint32_t bodyId);
   // Forgets the cookies the service receives (sign-out), on disk too.
@@ -68,13 +84,19 @@ class HttpClient {
   static constexpr size_t kBodyBufferLimit = 16 * 1024 * 1024;
   static constexpr size_t kReadBatch = 4 * 1024 * 1024;
   static constexpr size_t kUploadBufferLimit = 8 * 1024 * 1024;
+  // Rings of finished bodies kept for the next ones (each holds its memory while kept).
+  static constexpr size_t kKeptRings = 2;
+  // How long a read waits for a full batch while the body is still coming.
+  static constexpr int kGatherMs = 2;
 
  private:
+  std::optional<BodyChunk> read(uint32_t bodyId, bool wait);
   std::shared_ptr<Transfer> take(std::map<uint32_t, std::shared_ptr<Transfer>>& table, uint32_t id, bool erase);
 
   UrlScope scope_;
   std::shared_ptr<CookieJar> jar_;
   bool allowDanger_;
+  BodyRingPool rings_{kBodyBufferLimit, kKeptRings};
   std::mutex mutex_;
   uint32_t nextId_ = 1;
   std::map<uint32_t, std::shared_ptr<Transfer>> requests_;

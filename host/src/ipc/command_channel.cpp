@@ -1,5 +1,6 @@
 #include "ipc/command_channel.h"
 
+#include <gio/gunixfdlist.h>
 #include <libsoup/soup.h>
 
 #include <cstdio>
@@ -22,6 +23,15 @@ void finish(WebKitURISchemeRequest* request, Outcome outcome) {
   if (outcome.status != 200) {
     *text = std::move(outcome.error);
     type = "text/plain; charset=utf-8";
+  } else if (outcome.answer.shared) {
+    const SharedBytes& shared = *outcome.answer.shared;
+    text->assign(shared.length, '\0');
+    if (!readFully(shared.file->get(), text->data(), shared.length, shared.offset)) {
+      delete text;
+      return finish(request, {500, {}, "Cannot read the answer's bytes"});
+    }
+    text->append(shared.tail);
+    type = "application/octet-stream";
   } else if (outcome.answer.isBytes) {
     *text = std::move(outcome.answer.bytes);
     type = "application/octet-stream";
@@ -44,6 +54,20 @@ void finish(WebKitURISchemeRequest* request, Outcome outcome) {
 }
 
 void answer(WebKitUserMessage* message, Outcome outcome) {
+  if (outcome.status == 200 && outcome.answer.shared) {
+    // Only the descriptor and the region travel; the web process reads the bytes itself.
+    const SharedBytes& shared = *outcome.answer.shared;
+    auto files = GObjectPtr<GUnixFDList>::adopt(g_unix_fd_list_new());
+    GError* error = nullptr;
+    if (g_unix_fd_list_append(files.get(), shared.file->get(), &error) < 0) {
+      std::string text = error ? error->message : "cannot pass a descriptor";
+      g_clear_error(&error);
+      return answer(message, {500, {}, "Cannot hand over the answer: " + text});
+    }
+    GVariant* tail = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, shared.tail.data(), shared.tail.size(), 1);
+    GVariant* parameters = g_variant_new("(tt@ay)", static_cast<guint64>(shared.offset), static_cast<guint64>(shared.length), tail);
+    return webkit_user_message_send_reply(message, webkit_user_message_new_with_fd_list("shared", parameters, files.get()));
+  }
   GVariant* parameters;
   const char* kind;
   if (outcome.status != 200) {
@@ -61,10 +85,12 @@ void answer(WebKitUserMessage* message, Outcome outcome) {
   webkit_user_message_send_reply(message, webkit_user_message_new(kind, parameters));
 }
 
-Outcome runHandler(const CommandHandler& handler, CommandCall& call) {
+// Runs `run`, turning what it throws into the outcome's status and message.
+template <class Run>
+Outcome guarded(Run&& run) {
   Outcome outcome;
   try {
-    outcome.answer = handler(call);
+    run(outcome);
   } catch (const std::invalid_argument& error) {
     outcome.status = 400;
     outcome.error = error.what();
@@ -72,6 +98,22 @@ Outcome runHandler(const CommandHandler& handler, CommandCall& call) {
     outcome.status = 500;
     outcome.error = error.what();
   }
+  return outcome;
+}
+
+Outcome runHandler(const CommandHandler& handler, CommandCall& call) {
+  return guarded([&](Outcome& outcome) { outcome.answer = handler(call); });
+}
+
+// Nothing when the quick path cannot answer without waiting.
+std::optional<Outcome> runQuickHandler(const QuickHandler& handler, CommandCall& call) {
+  bool answered = true;
+  Outcome outcome = guarded([&](Outcome& out) {
+    std::optional<Answer> answer = handler(call);
+    if (answer) out.answer = std::move(*answer);
+    else answered = false;
+  });
+  if (!answered) return std::nullopt;
   return outcome;
 }
 
@@ -102,7 +144,11 @@ std::string readBody(WebKitURISchemeRequest* request) {
 }  // namespace
 
 void CommandChannel::add(const std::string& name, CommandHandler handler, bool background) {
-  commands_[name] = {std::move(handler), background};
+  commands_[name] = {std::move(handler), background, {}};
+}
+
+void CommandChannel::add(const std::string& name, QuickHandler quick, CommandHandler handler) {
+  commands_[name] = {std::move(handler), true, std::move(quick)};
 }
 
 std::vector<std::string> CommandChannel::names() const {
@@ -154,6 +200,10 @@ void CommandChannel::dispatch(std::shared_ptr<CommandCall> call, Reply reply) {
   auto found = commands_.find(call->command);
   if (found == commands_.end()) return reply({404, {}, "Unknown command `" + call->command + "`"});
   if (!found->second.background) return reply(runHandler(found->second.handler, *call));
+  if (found->second.quick) {
+    std::optional<Outcome> quick = runQuickHandler(found->second.quick, *call);
+    if (quick) return reply(std::move(*quick));
+  }
 
   // The reply is finished on the main thread, as WebKit requires.
   CommandHandler handler = found->second.handler;

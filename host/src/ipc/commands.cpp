@@ -214,9 +214,18 @@ void Application::registerCommands() {
         return Answer::of({{"status", head.status}, {"statusText", head.statusText}, {"url", head.url}, {"headers", headers}, {"rid", bodyId}});
       },
       true);
+  auto bodyAnswer = [](const BodyChunk& chunk) {
+    if (!chunk.region.inPlace) return Answer::ofBytes(chunk.bytes());
+    return Answer::ofShared({std::make_shared<UniqueFd>(chunk.ring->readOnlyFd()), chunk.region.offset, chunk.region.length,
+                             std::string(1, chunk.region.end ? 1 : 0)});
+  };
   c.add(
-      "http.read_body", [this](CommandCall& call) { return Answer::ofBytes(http_->readBody(static_cast<uint32_t>(requireInteger(call.args, "rid")))); },
-      true);
+      "http.read_body",
+      [this, bodyAnswer](CommandCall& call) -> std::optional<Answer> {
+        auto chunk = http_->readBodyNow(static_cast<uint32_t>(requireInteger(call.args, "rid")));
+        return chunk ? std::optional(bodyAnswer(*chunk)) : std::nullopt;
+      },
+      [this, bodyAnswer](CommandCall& call) { return bodyAnswer(http_->readBody(static_cast<uint32_t>(requireInteger(call.args, "rid")))); });
   c.add("http.cancel", none([this](CommandCall& call) { http_->cancel(static_cast<uint32_t>(requireInteger(call.args, "rid"))); }));
   c.add("http.cancel_body", none([this](CommandCall& call) { http_->cancelBody(static_cast<uint32_t>(requireInteger(call.args, "rid"))); }));
   c.add("http.forget_session_cookies", none([this](CommandCall&) { http_->forgetSessionCookies(); }), true);

@@ -3,11 +3,20 @@
 // gives the app's own top-level documents a second road to the host's commands: a user message
 // to the web view, whose reply carries bytes in one piece and lands in an ArrayBuffer.
 //
+// Large answers (response bodies) do not travel in the message: the host leaves them in shared
+// memory and sends a read-only descriptor with the region, which is read here straight into the
+// page's ArrayBuffer — the one copy between the host and the page.
+//
 // The page sees one function, `__quenbyPageChannel(command, argsJson, resolve, reject)`, which the
 // bridge script takes and removes before any page script runs. `resolve` receives the JSON text of
 // the answer, or an ArrayBuffer for commands that answer bytes; `reject` receives the message.
+#include <gio/gunixfdlist.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -35,6 +44,38 @@ void rejectWith(PendingCall& call, const char* message) {
   g_object_unref(text);
 }
 
+// A buffer the engine allocated: the web process keeps its typed arrays in their own heap cage,
+// so the answer is copied in rather than wrapped.
+JSCValue* newArrayBuffer(JSCContext* context, size_t size) {
+  JSCValue* constructor = jsc_context_get_value(context, "ArrayBuffer");
+  JSCValue* buffer = jsc_value_constructor_call(constructor, G_TYPE_DOUBLE, static_cast<double>(size), G_TYPE_NONE);
+  g_object_unref(constructor);
+  if (buffer && !jsc_value_is_array_buffer(buffer)) g_clear_object(&buffer);
+  return buffer;
+}
+
+// Asks for huge pages under a fresh answer buffer (a hint: contents are unchanged). Touching new
+// memory 4 KiB page by page costs as much as reading the answer itself on some machines
+// (virtualised ones most), and the engine hands the same ranges out again for later answers.
+void preferHugePages(void* data, size_t size) {
+  constexpr uintptr_t kHuge = 2u << 20;
+  uintptr_t start = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
+  uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHuge - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
+bool readFully(int file, char* into, size_t length, guint64 offset) {
+  while (length > 0) {
+    ssize_t got = pread(file, into, length, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    into += got;
+    offset += static_cast<guint64>(got);
+    length -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
 void onReply(GObject* page, GAsyncResult* result, gpointer data) {
   PendingCall* call = static_cast<PendingCall*>(data);
   GError* error = nullptr;
@@ -51,18 +92,38 @@ void onReply(GObject* page, GAsyncResult* result, gpointer data) {
   if (std::strcmp(kind, "bytes") == 0 && parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_BYTESTRING)) {
     gsize size = 0;
     const void* bytes = g_variant_get_fixed_array(parameters, &size, 1);
-    // The web process keeps its typed arrays in their own heap cage: copy into a buffer the
-    // engine allocated rather than wrapping the message's memory.
-    JSCValue* constructor = jsc_context_get_value(context, "ArrayBuffer");
-    JSCValue* buffer = jsc_value_constructor_call(constructor, G_TYPE_DOUBLE, static_cast<double>(size), G_TYPE_NONE);
-    g_object_unref(constructor);
-    if (buffer && jsc_value_is_array_buffer(buffer)) {
+    JSCValue* buffer = newArrayBuffer(context, size);
+    if (buffer) {
       if (size) std::memcpy(jsc_value_array_buffer_get_data(buffer, nullptr), bytes, size);
       settle(call->resolve, buffer);
+      g_object_unref(buffer);
     } else {
       rejectWith(*call, "Out of memory for the answer");
     }
-    if (buffer) g_object_unref(buffer);
+  } else if (std::strcmp(kind, "shared") == 0 && parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ttay)"))) {
+    guint64 offset = 0, length = 0;
+    GVariant* tailValue = nullptr;
+    g_variant_get(parameters, "(tt@ay)", &offset, &length, &tailValue);
+    gsize tailSize = 0;
+    const void* tail = g_variant_get_fixed_array(tailValue, &tailSize, 1);
+    GUnixFDList* files = webkit_user_message_get_fd_list(reply);
+    int file = files && g_unix_fd_list_get_length(files) == 1 ? g_unix_fd_list_get(files, 0, nullptr) : -1;
+    JSCValue* buffer = file >= 0 ? newArrayBuffer(context, length + tailSize) : nullptr;
+    if (buffer) {
+      auto* data = static_cast<char*>(jsc_value_array_buffer_get_data(buffer, nullptr));
+      preferHugePages(data, length);
+      if (readFully(file, data, length, offset)) {
+        if (tailSize) std::memcpy(data + length, tail, tailSize);
+        settle(call->resolve, buffer);
+      } else {
+        rejectWith(*call, "Cannot read the answer from the host");
+      }
+      g_object_unref(buffer);
+    } else {
+      rejectWith(*call, file >= 0 ? "Out of memory for the answer" : "Malformed answer from the host");
+    }
+    if (file >= 0) close(file);
+    g_variant_unref(tailValue);
   } else if (std::strcmp(kind, "json") == 0 && parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
     JSCValue* text = jsc_value_new_string(context, g_variant_get_string(parameters, nullptr));
     settle(call->resolve, text);

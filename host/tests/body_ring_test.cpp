@@ -1,0 +1,168 @@
+#include "http/body_ring.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <string>
+#include <thread>
+
+namespace quenby {
+namespace {
+
+using std::chrono::milliseconds;
+
+// What the page gets of a region: the copied bytes, or what another process reads in place through
+// the read-only descriptor.
+std::string bytesOf(const BodyRing& ring, const BodyRing::Region& region) {
+  if (!region.inPlace) return region.copied;
+  std::string out(region.length, '\0');
+  UniqueFd file = ring.readOnlyFd();
+  EXPECT_TRUE(readFully(file.get(), out.data(), region.length, region.offset));
+  return out;
+}
+
+std::string pattern(size_t size) {
+  std::string out(size, '\0');
+  for (size_t i = 0; i < size; ++i) out[i] = static_cast<char>((i * 7 + i / 251) & 0xff);
+  return out;
+}
+
+TEST(BodyRing, BodiesArriveIntactThroughWrapAroundAndBackpressure) {
+  // A body many times the ring, written in uneven pieces while the reader takes uneven batches.
+  struct Case {
+    size_t capacity, body, piece, batch;
+  };
+  for (Case c : {Case{64, 1000, 7, 16}, Case{64, 1000, 100, 64}, Case{4096, 100000, 1500, 1000}, Case{10, 10, 10, 3}}) {
+    BodyRing ring(c.capacity);
+    std::string body = pattern(c.body);
+    std::thread writer([&] {
+      for (size_t at = 0; at < body.size(); at += c.piece) ASSERT_TRUE(ring.write(body.data() + at, std::min(c.piece, body.size() - at)));
+      ring.finish("");
+    });
+    std::string received;
+    for (;;) {
+      BodyRing::Region region = ring.next(c.batch, milliseconds(1));
+      EXPECT_LE(region.length, c.batch);
+      if (region.inPlace) EXPECT_LE(region.offset + region.length, c.capacity);  // regions never wrap
+      // The end is always copied out, so a finished ring holds nothing a reader may still read.
+      EXPECT_EQ(region.end, !region.inPlace);
+      received += bytesOf(ring, region);
+      if (region.end) break;
+      ASSERT_LE(received.size(), body.size());
+    }
+    writer.join();
+    EXPECT_EQ(received, body) << "capacity " << c.capacity << ", piece " << c.piece << ", batch " << c.batch;
+  }
+}
+
+TEST(BodyRing, AFullRingHoldsTheWriterUntilARegionIsFreed) {
+  BodyRing ring(8);
+  ASSERT_TRUE(ring.write("abcdefgh", 8));
+  auto blocked = std::async(std::launch::async, [&] { return ring.write("ij", 2); });
+  EXPECT_EQ(blocked.wait_for(milliseconds(50)), std::future_status::timeout);
+  BodyRing::Region first = ring.next(5, milliseconds(0));
+  EXPECT_EQ(bytesOf(ring, first), "abcde");
+  // The region handed out stays intact until the next read: still no room.
+  EXPECT_EQ(blocked.wait_for(milliseconds(50)), std::future_status::timeout);
+  BodyRing::Region second = ring.next(8, milliseconds(0));
+  EXPECT_TRUE(blocked.get());
+  EXPECT_EQ(bytesOf(ring, second), "fgh");
+  ring.finish("");
+  BodyRing::Region last = ring.next(8, milliseconds(0));
+  EXPECT_EQ(bytesOf(ring, last), "ij");
+  EXPECT_TRUE(last.end);
+}
+
+TEST(BodyRing, AReadThatMustNotWaitAnswersOnlyAFullBatchTheEndOrAnError) {
+  BodyRing ring(16);
+  ASSERT_TRUE(ring.write("abc", 3));
+  EXPECT_FALSE(ring.nextReady(4));
+  ASSERT_TRUE(ring.write("d", 1));
+  auto full = ring.nextReady(4);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(bytesOf(ring, *full), "abcd");
+  ASSERT_TRUE(ring.write("e", 1));
+  EXPECT_FALSE(ring.nextReady(4));  // frees "abcd" all the same
+  ASSERT_TRUE(ring.write("fghijklmnopqrst", 15));  // fits only because "abcd" was freed
+  ring.finish("");
+  std::string rest;
+  for (bool end = false; !end;) {
+    auto region = ring.nextReady(64);
+    ASSERT_TRUE(region);
+    rest += bytesOf(ring, *region);
+    end = region->end;
+  }
+  EXPECT_EQ(rest, "efghijklmnopqrst");
+  ring.cancel();
+  EXPECT_THROW(ring.nextReady(4), std::runtime_error);
+}
+
+TEST(BodyRing, EndErrorsAndCancellation) {
+  {  // An empty body ends at once.
+    BodyRing ring(16);
+    ring.finish("");
+    BodyRing::Region region = ring.next(16, milliseconds(100));
+    EXPECT_EQ(region.length, 0u);
+    EXPECT_TRUE(region.end);
+  }
+  {  // An error after some data: the data first, not marked as the end, then the error.
+    BodyRing ring(16);
+    ASSERT_TRUE(ring.write("abc", 3));
+    ring.finish("Connection reset");
+    BodyRing::Region region = ring.next(16, milliseconds(0));
+    EXPECT_EQ(bytesOf(ring, region), "abc");
+    EXPECT_FALSE(region.end);
+    EXPECT_THROW(ring.next(16, milliseconds(0)), std::runtime_error);
+  }
+  {  // Cancelling wakes a reader waiting for data and a writer waiting for room.
+    BodyRing reading(16), writing(4);
+    auto reader = std::async(std::launch::async, [&] { return reading.next(16, milliseconds(0)); });
+    ASSERT_TRUE(writing.write("full", 4));
+    auto writer = std::async(std::launch::async, [&] { return writing.write("more", 4); });
+    EXPECT_EQ(reader.wait_for(milliseconds(50)), std::future_status::timeout);
+    reading.cancel();
+    writing.cancel();
+    EXPECT_THROW(reader.get(), std::runtime_error);
+    EXPECT_FALSE(writer.get());
+    EXPECT_THROW(reading.next(16, milliseconds(0)), std::runtime_error);
+  }
+}
+
+TEST(BodyRingPool, FinishedRingsComeBackWipedAndOnlyAFewAreKept) {
+  BodyRingPool pool(64, 2);
+  auto first = pool.take();
+  const BodyRing* address = first.get();
+  ASSERT_TRUE(first->write("secret", 6));
+  first->finish("");
+  EXPECT_EQ(bytesOf(*first, first->next(64, milliseconds(0))), "secret");
+  first.reset();
+  EXPECT_EQ(pool.keptCount(), 1u);
+
+  auto again = pool.take();
+  EXPECT_EQ(again.get(), address);
+  EXPECT_EQ(bytesOf(*again, {0, 6, false, true, {}}), std::string(6, '\0'));
+  // A new body: no end, no error, no cancellation left over.
+  ASSERT_TRUE(again->write("next", 4));
+  BodyRing::Region region = again->next(64, milliseconds(0));
+  EXPECT_EQ(bytesOf(*again, region), "next");
+  EXPECT_EQ(region.offset, 0u);
+  EXPECT_FALSE(region.end);
+
+  // A body cancelled while a region of it was out: the region may still be read, so no reuse.
+  again->cancel();
+  again.reset();
+  EXPECT_EQ(pool.keptCount(), 0u);
+
+  std::vector<std::shared_ptr<BodyRing>> many{pool.take(), pool.take(), pool.take()};
+  many.clear();
+  EXPECT_EQ(pool.keptCount(), 2u);
+}
+
+TEST(BodyRing, OtherProcessesGetAReadOnlyDescriptor) {
+  BodyRing ring(4096);
+  UniqueFd file = ring.readOnlyFd();
+  EXPECT_LT(::write(file.get(), "x", 1), 0);
+}
+
+}  // namespace
+}  // namespace quenby
