@@ -2,7 +2,8 @@
 
 Usage (from the repository root, after `make build`):
     xvfb-run -a dbus-run-session -- python3 bench/http_throughput.py build
-    (BENCH_MIB sets the download size, default 256; BENCH_UPLOAD_PARTS the 100 MiB parts, default 10)
+    (BENCH_MIB sets the download size, default 256; BENCH_UPLOAD_PARTS the 100 MiB parts, default 10;
+    BENCH_RUNS the downloads of each, default 3)
 
 A loopback server serves 256 MiB; the page downloads it through the host's HTTP facility the way
 the front end's request() does (http.fetch, http.send, then http.read_body until the end flag,
@@ -132,7 +133,7 @@ def main():
               f"(RSS {resident // 1024} MiB before, peak {before // 1024} MiB before; two parts: 200 MiB)")
 
         host_rates, curl_rates = [], []
-        for _ in range(3):
+        for _ in range(int(os.environ.get("BENCH_RUNS", "3"))):
             result = session.run(DOWNLOAD, origin + "/blob", timeout=900)
             assert result.get("bytes") == SIZE, result
             host_rates.append(SIZE / (result["ms"] / 1000) / 2**20)
