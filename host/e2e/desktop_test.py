@@ -14,7 +14,6 @@ import shutil
 import stat
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import unittest
@@ -24,7 +23,8 @@ import urllib.request
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from webdriver import Driver, Session, WebDriverError, free_port  # noqa: E402
+from sandbox import copy_app, make_home, start_helpers, start_local_service, stop_processes  # noqa: E402
+from webdriver import Driver, Session  # noqa: E402
 
 HOST_DIR = Path(__file__).resolve().parent.parent
 BUILT_BINARY = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build/host/quenby").resolve()
@@ -203,17 +203,10 @@ class Tray:
 class DesktopSuite(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.root = Path(tempfile.mkdtemp(prefix="quenby-desktop-"))
-        for name in ("config", "cache", "data", "bin"):
-            (cls.root / name).mkdir()
-        os.environ.update({"XDG_CONFIG_HOME": str(cls.root / "config"), "XDG_CACHE_HOME": str(cls.root / "cache"),
-                           "XDG_DATA_HOME": str(cls.root / "data"), "NO_AT_BRIDGE": "1", "GTK_A11Y": "none"})
+        cls.root = make_home("quenby-desktop-")
         cls.install_url_handler()
-        cls.binary = cls.root / "bin" / "quenby"
-        shutil.copy2(BUILT_BINARY, cls.binary)
-        cls.helpers = [subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                       for program in ("status-notifier-watcher", "dunst")]
-        time.sleep(0.5)
+        cls.binary = copy_app(BUILT_BINARY, cls.root)
+        cls.helpers = start_helpers("status-notifier-watcher", "dunst")
         cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Service)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
         cls.origin = f"http://127.0.0.1:{cls.server.server_address[1]}"
@@ -226,9 +219,7 @@ class DesktopSuite(unittest.TestCase):
         wait_for_exit(cls.binary)
         cls.driver.stop()
         cls.server.shutdown()
-        for helper in cls.helpers:
-            helper.terminate()
-            helper.wait(timeout=10)
+        stop_processes(cls.helpers)
         shutil.rmtree(cls.root, ignore_errors=True)
 
     @classmethod
@@ -431,11 +422,7 @@ class SignInRoundTrip(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.root = Path(tempfile.mkdtemp(prefix="quenby-sign-in-"))
-        for name in ("config", "cache", "data", "bin", "service"):
-            (cls.root / name).mkdir()
-        os.environ.update({"XDG_CONFIG_HOME": str(cls.root / "config"), "XDG_CACHE_HOME": str(cls.root / "cache"),
-                           "XDG_DATA_HOME": str(cls.root / "data")})
+        cls.root = make_home("quenby-sign-in-", "service")
         cls.opened = cls.root / "opened.txt"
         handler = cls.root / "bin" / "browser.sh"
         handler.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{cls.opened}'\n")
@@ -448,23 +435,8 @@ class SignInRoundTrip(unittest.TestCase):
         (cls.root / "config" / "mimeapps.list").write_text(
             "[Default Applications]\nx-scheme-handler/http=test-browser.desktop\nx-scheme-handler/https=test-browser.desktop\n")
 
-        port = free_port()
-        cls.origin = f"http://127.0.0.1:{port}"
-        service_binary = BUILT_BINARY.parent.parent / "local-service" / "quenby-local-service"
-        cls.service = subprocess.Popen([str(service_binary), "--port", str(port), "--data", str(cls.root / "service")],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 30
-        while time.time() < deadline:
-            try:
-                urllib.request.urlopen(cls.origin + "/api/layout", timeout=2)
-                break
-            except urllib.error.HTTPError:
-                break
-            except (urllib.error.URLError, ConnectionError):
-                time.sleep(0.2)
-        cls.binary = cls.root / "bin" / "quenby"
-        shutil.copy2(BUILT_BINARY, cls.binary)
-        shutil.copytree(BUILT_BINARY.parent / "web-extensions", cls.binary.parent / "web-extensions")
+        cls.service, cls.origin = start_local_service(BUILT_BINARY, cls.root / "service")
+        cls.binary = copy_app(BUILT_BINARY, cls.root)
         cls.driver = Driver()
         cls.session = Session(cls.driver, cls.binary, ["--automation", f"--service-url={cls.origin}"])
         cls.session.wait_for("document.readyState === 'complete' && !!window.__QUENBY__")

@@ -7,12 +7,10 @@ is read back with dunstctl; the tray menu is read over its D-Bus menu.
 import base64
 import http.server
 import json
-import os
 import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import unittest
@@ -24,6 +22,7 @@ BUILT_BINARY = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build/host/quenby
 
 sys.path.insert(0, str(Path(__file__).parent))
 from desktop_test import Tray, wait_for_exit  # noqa: E402
+from sandbox import copy_app, make_home, start_helpers, stop_processes  # noqa: E402
 from webdriver import Driver, Session  # noqa: E402
 
 
@@ -84,17 +83,9 @@ class Facilities(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.root = Path(tempfile.mkdtemp(prefix="quenby-facilities-"))
-        for name in ("config", "cache", "data", "bin"):
-            (cls.root / name).mkdir()
-        os.environ.update({"XDG_CONFIG_HOME": str(cls.root / "config"), "XDG_CACHE_HOME": str(cls.root / "cache"),
-                           "XDG_DATA_HOME": str(cls.root / "data"), "NO_AT_BRIDGE": "1", "GTK_A11Y": "none"})
-        cls.binary = cls.root / "bin" / "quenby"
-        shutil.copy2(BUILT_BINARY, cls.binary)
-        shutil.copytree(BUILT_BINARY.parent / "web-extensions", cls.binary.parent / "web-extensions")
-        cls.helpers = [subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                       for program in ("status-notifier-watcher", "dunst")]
-        time.sleep(0.5)
+        cls.root = make_home("quenby-facilities-")
+        cls.binary = copy_app(BUILT_BINARY, cls.root)
+        cls.helpers = start_helpers("status-notifier-watcher", "dunst")
         cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Loopback)
         threading.Thread(target=cls.server.serve_forever, daemon=True).start()
         cls.origin = f"http://127.0.0.1:{cls.server.server_address[1]}"
@@ -119,9 +110,7 @@ class Facilities(unittest.TestCase):
         wait_for_exit(cls.binary)
         cls.driver.stop()
         cls.server.shutdown()
-        for helper in cls.helpers:
-            helper.terminate()
-            helper.wait(timeout=10)
+        stop_processes(cls.helpers)
         shutil.rmtree(cls.root, ignore_errors=True)
 
     def invoke(self, command, args=None):

@@ -8,20 +8,16 @@ service with demo data on a free loopback port; every request goes through the h
 import json
 import os
 import shutil
-import subprocess
 import sys
-import tempfile
 import time
 import unittest
-import urllib.error
-import urllib.request
 from pathlib import Path
 
 BUILT_BINARY = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build/host/quenby").resolve()
-SERVICE_BINARY = BUILT_BINARY.parent.parent / "local-service" / "quenby-local-service"
 
 sys.path.insert(0, str(Path(__file__).parent))
-from webdriver import Driver, Session, WebDriverError, free_port  # noqa: E402
+from sandbox import copy_app, make_home, start_local_service  # noqa: E402
+from webdriver import Driver, Session, WebDriverError  # noqa: E402
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
 NEWCOMER = "noah@quenby.test"
@@ -85,26 +81,9 @@ def quoted(value):
 class FirstRun(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.root = Path(tempfile.mkdtemp(prefix="quenby-first-run-"))
-        for name in ("config", "cache", "data", "bin", "service"):
-            (cls.root / name).mkdir()
-        os.environ.update({"XDG_CONFIG_HOME": str(cls.root / "config"), "XDG_CACHE_HOME": str(cls.root / "cache"),
-                           "XDG_DATA_HOME": str(cls.root / "data"), "NO_AT_BRIDGE": "1", "GTK_A11Y": "none"})
-        port = free_port()
-        cls.origin = f"http://127.0.0.1:{port}"
-        cls.service = subprocess.Popen([str(SERVICE_BINARY), "--port", str(port), "--data", str(cls.root / "service")],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 30
-        while time.time() < deadline:
-            try:
-                urllib.request.urlopen(cls.origin + "/api/layout", timeout=2)
-                break
-            except urllib.error.HTTPError:
-                break
-            except (urllib.error.URLError, ConnectionError):
-                time.sleep(0.2)
-        cls.binary = cls.root / "bin" / "quenby"
-        shutil.copy2(BUILT_BINARY, cls.binary)
+        cls.root = make_home("quenby-first-run-", "service")
+        cls.service, cls.origin = start_local_service(BUILT_BINARY, cls.root / "service")
+        cls.binary = copy_app(BUILT_BINARY, cls.root)
         cls.driver = Driver()
         cls.session = Session(cls.driver, cls.binary, ["--automation", f"--service-url={cls.origin}"])
         cls.session.wait_for("document.readyState === 'complete' && !!window.__QUENBY__", 40)

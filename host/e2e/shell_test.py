@@ -10,11 +10,8 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
-import urllib.error
-import urllib.request
 from pathlib import Path
 
 HOST_DIR = Path(__file__).resolve().parent.parent
@@ -22,9 +19,9 @@ BUILT_BINARY = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build/host/quenby
 
 sys.path.insert(0, str(Path(__file__).parent))
 from desktop_test import HOST_FETCH, Tray  # noqa: E402
-from webdriver import Driver, Session, WebDriverError, free_port  # noqa: E402
+from sandbox import copy_app, make_home, start_helpers, start_local_service, stop_processes  # noqa: E402
+from webdriver import Driver, Session, WebDriverError  # noqa: E402
 
-SERVICE_BINARY = BUILT_BINARY.parent.parent / "local-service" / "quenby-local-service"
 TEST_KEY = HOST_DIR / "tests" / "keys" / "test-update.key"
 
 TITLEBAR = "document.querySelector('[data-testid=desktop-titlebar]')"
@@ -39,26 +36,16 @@ class ShellChrome(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.root = Path(tempfile.mkdtemp(prefix="quenby-shell-"))
-        for name in ("config", "cache", "data", "bin", "service", "updates"):
-            (cls.root / name).mkdir()
-        os.environ.update({"XDG_CONFIG_HOME": str(cls.root / "config"), "XDG_CACHE_HOME": str(cls.root / "cache"),
-                           "XDG_DATA_HOME": str(cls.root / "data"), "NO_AT_BRIDGE": "1", "GTK_A11Y": "none"})
-        cls.binary = cls.root / "bin" / "quenby"
-        shutil.copy2(BUILT_BINARY, cls.binary)
+        cls.root = make_home("quenby-shell-", "service", "updates")
+        cls.binary = copy_app(BUILT_BINARY, cls.root)
         cls.publish_update()
-        port = free_port()
-        cls.origin = f"http://127.0.0.1:{port}"
-        cls.service = subprocess.Popen(
-            [str(SERVICE_BINARY), "--port", str(port), "--data", str(cls.root / "service"), "--updates", str(cls.root / "updates")],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        cls.service = None
         cls.helpers = []
         cls.driver = None
         cls.session = None
         try:
-            cls.wait_for_service()
-            cls.helpers.append(subprocess.Popen(["status-notifier-watcher"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            time.sleep(0.5)
+            cls.service, cls.origin = start_local_service(BUILT_BINARY, cls.root / "service", "--updates", str(cls.root / "updates"))
+            cls.helpers = start_helpers("status-notifier-watcher")
             cls.driver = Driver()
             cls.session = Session(cls.driver, cls.binary, ["--automation", f"--service-url={cls.origin}"])
             cls.session.wait_for(f"document.readyState === 'complete' && !!{TITLEBAR}", timeout=40)
@@ -73,11 +60,8 @@ class ShellChrome(unittest.TestCase):
             cls.session.end()
         if cls.driver:
             cls.driver.stop()
-        cls.service.terminate()
-        cls.service.wait(timeout=10)
-        for helper in cls.helpers:
-            helper.terminate()
-            helper.wait(timeout=10)
+        stop_processes([cls.service] if cls.service else [])
+        stop_processes(cls.helpers)
         # A restarted app is no longer the WebDriver session's; end it by its id.
         for pid in cls.app_pids():
             os.kill(int(pid), signal.SIGTERM)
@@ -97,21 +81,6 @@ class ShellChrome(unittest.TestCase):
             except OSError:
                 pass  # exited meanwhile
         return images
-
-    @classmethod
-    def wait_for_service(cls):
-        deadline = time.time() + 20
-        while time.time() < deadline:
-            if cls.service.poll() is not None:
-                raise AssertionError("the local service exited")
-            try:
-                urllib.request.urlopen(cls.origin + "/api/layout", timeout=2)
-                return
-            except urllib.error.HTTPError:
-                return  # answering: signed out
-            except (urllib.error.URLError, ConnectionError):
-                time.sleep(0.1)
-        raise AssertionError("the local service did not start")
 
     @classmethod
     def sign_in(cls, email):
