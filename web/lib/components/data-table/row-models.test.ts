@@ -162,6 +162,8 @@ describe('grouping', () => {
 		model.setGrouping(['status']);
 		model.expanded = {};
 		expect(groups(table.getRowModel().rows)).toEqual(['status:Draft (3)', 'status:Approved (2)']);
+		// The page's flat rows still hold every row under its groups, for selecting the page.
+		expect(ids(table.getRowModel().flatRows)).toEqual(['status:Draft', 'a', 'd', 'e', 'status:Approved', 'b', 'c']);
 		model.expanded = { 'status:Approved': true };
 		expect(groups(table.getRowModel().rows)).toEqual(['status:Draft (3)', 'status:Approved (2)', 'b', 'c']);
 	});

@@ -211,7 +211,32 @@ export function pageSelection<TData>(rows: readonly Row<TData>[], selected: RowS
 }
 
 /**
- * The engine's filtered, grouped and sorted row models. Sorting happens before grouping, on the
+ * One page of the (expanded) rows. `flatRows` lists the page's rows with everything under them,
+ * and is only made when asked for: under a group row on the page lie all of its data rows.
+ */
+export function pageOf<TData>(model: RowModel<TData>, pageIndex: number, pageSize: number): RowModel<TData> {
+	const rows = model.rows.slice(pageIndex * pageSize, (pageIndex + 1) * pageSize);
+	let flatRows: Row<TData>[] | undefined;
+	const flatten = () => {
+		const all: Row<TData>[] = [];
+		const visit = (row: Row<TData>) => {
+			all.push(row);
+			row.subRows.forEach(visit);
+		};
+		rows.forEach(visit);
+		return all;
+	};
+	return {
+		rows,
+		rowsById: model.rowsById,
+		get flatRows() {
+			return (flatRows ??= flatten());
+		}
+	};
+}
+
+/**
+ * The engine's filtered, grouped, sorted and paginated row models. Sorting happens before grouping, on the
  * data rows, and is kept while only the grouping changes.
  */
 export function rowModels<TData extends RowData>(testFor: RowTestFor<TData>, cells: CellCache<TData>) {
@@ -247,6 +272,12 @@ export function rowModels<TData extends RowData>(testFor: RowTestFor<TData>, cel
 					return groupRows(table, sorted(table).rows, columns, model.rowsById, cells);
 				},
 				getMemoOptions(table.options, 'debugTable', 'getGroupedRowModel')
+			),
+		getPaginationRowModel: () => (table: Table<TData>) =>
+			memo(
+				() => [table.getState().pagination, table.getPrePaginationRowModel()],
+				(pagination, model) => (model.rows.length === 0 ? model : pageOf(model, pagination.pageIndex, pagination.pageSize)),
+				getMemoOptions(table.options, 'debugTable', 'getPaginationRowModel')
 			),
 		getSortedRowModel: () => (table: Table<TData>) =>
 			memo(

@@ -3,7 +3,6 @@ import {
 	functionalUpdate,
 	getCoreRowModel,
 	getExpandedRowModel,
-	getPaginationRowModel,
 	type ColumnDef,
 	type ColumnFiltersState,
 	type ExpandedState,
@@ -150,7 +149,7 @@ export class TableModel<Row> {
 			getSortedRowModel: models.getSortedRowModel(),
 			getGroupedRowModel: models.getGroupedRowModel(),
 			getExpandedRowModel: getExpandedRowModel(),
-			getPaginationRowModel: getPaginationRowModel()
+			getPaginationRowModel: models.getPaginationRowModel()
 		});
 	}
 
