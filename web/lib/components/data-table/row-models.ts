@@ -95,23 +95,24 @@ export class CellCache<TData> {
 	}
 
 	/**
-	 * Numbers as they are when every value present is a number (missing values first);
-	 * otherwise the rank of the cell's text among the column's texts by code unit, so a sort
-	 * compares numbers only.
+	 * Each cell's rank in the column's order, equal values sharing one: numbers by value when
+	 * every value present is a number (missing values first), otherwise texts by code unit. A
+	 * sort then compares small whole numbers only.
 	 */
 	sortKeys(columnId: string): Float64Array {
 		this.#current();
 		let keys = this.#keys.get(columnId);
 		if (keys) return keys;
 		const values = this.values(columnId);
-		if (values.every((value) => typeof value === 'number' || value === null || value === undefined)) {
-			keys = Float64Array.from(values, (value) => (typeof value === 'number' && !Number.isNaN(value) ? value : -Infinity));
-		} else {
-			const texts = this.texts(columnId);
-			const ranks = new Map<string, number>();
-			[...new Set(texts)].sort().forEach((text, rank) => ranks.set(text, rank));
-			keys = Float64Array.from(texts, (text) => ranks.get(text)!);
-		}
+		const numeric = values.every((value) => typeof value === 'number' || value === null || value === undefined);
+		const sortable: (number | string)[] = numeric
+			? values.map((value) => (typeof value === 'number' && !Number.isNaN(value) ? value : -Infinity))
+			: this.texts(columnId);
+		const distinct = [...new Set(sortable)];
+		if (numeric) (distinct as number[]).sort((a, b) => a - b);
+		else (distinct as string[]).sort();
+		const ranks = new Map<number | string, number>(distinct.map((value, rank) => [value, rank]));
+		keys = Float64Array.from(sortable, (value) => ranks.get(value)!);
 		this.#keys.set(columnId, keys);
 		return keys;
 	}
@@ -121,21 +122,27 @@ export class CellCache<TData> {
 export function sortRows<TData>(rows: readonly Row<TData>[], sorting: SortingState, cells: CellCache<TData>): Row<TData>[] {
 	if (sorting.length === 0 || rows.length < 2) return rows.slice();
 	const keys = sorting.map((sort) => cells.sortKeys(sort.id));
+	const data = cells.rows();
+	if (keys.length === 1) {
+		// Rank and data index in one number, so the typed array's own numeric sort does the work
+		// with no comparison function: ranks and indexes are below the row count, the product
+		// far below 2^53.
+		const [key, desc] = [keys[0]!, sorting[0]!.desc];
+		const count = data.length;
+		const packed = new Float64Array(rows.length);
+		rows.forEach((row, at) => (packed[at] = (desc ? count - key[row.index]! : key[row.index]!) * count + row.index));
+		packed.sort();
+		return Array.from(packed, (value) => data[value % count]!);
+	}
 	const signs = sorting.map((sort) => (sort.desc ? -1 : 1));
 	const order = rows.map((row) => row.index);
-	if (keys.length === 1) {
-		const [key, sign] = [keys[0]!, signs[0]!];
-		order.sort((a, b) => (key[a]! - key[b]!) * sign || a - b);
-	} else {
-		order.sort((a, b) => {
-			for (let level = 0; level < keys.length; level++) {
-				const key = keys[level]!;
-				if (key[a] !== key[b]) return key[a]! < key[b]! ? -signs[level]! : signs[level]!;
-			}
-			return a - b;
-		});
-	}
-	const data = cells.rows();
+	order.sort((a, b) => {
+		for (let level = 0; level < keys.length; level++) {
+			const key = keys[level]!;
+			if (key[a] !== key[b]) return key[a]! < key[b]! ? -signs[level]! : signs[level]!;
+		}
+		return a - b;
+	});
 	return order.map((index) => data[index]!);
 }
 
