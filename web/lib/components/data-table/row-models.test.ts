@@ -28,10 +28,10 @@ const columns: DataTableColumn<Doc>[] = [
 	{ id: 'size', sortable: true }
 ];
 
-function tableOf(rows: Doc[] = docs) {
+function tableOf(rows: () => Doc[] = () => docs) {
 	return new TableModel<Doc>({
 		columns: () => columns,
-		rows: () => rows,
+		rows,
 		selectable: () => false,
 		searchColumn: () => 'name',
 		defaultSorting: [],
@@ -97,6 +97,20 @@ describe('filtering', () => {
 		model.setFilter('size', [9, 9]);
 		expect(ids(table.getRowModel().rows)).toEqual(['b']);
 		expect(table.getFilteredRowModel().rows).toHaveLength(1);
+	});
+
+	it('searches and sorts the rows the screen hands over next, not what was kept of the last ones', () => {
+		let rows = docs;
+		const model = tableOf(() => rows);
+		model.setFilter('name', 'plan');
+		model.sorting = [{ id: 'size', desc: false }];
+		expect(ids(model.sync().getRowModel().rows)).toEqual(['c', 'b', 'e', 'a']);
+		rows = [
+			{ id: 'x', name: 'Site plan', discipline: 'Civil', status: 'Draft', size: 3 },
+			{ id: 'y', name: 'Detail 2', discipline: 'Civil', status: 'Draft', size: 1 },
+			{ id: 'z', name: 'PLAN B', discipline: 'Civil', status: 'Draft', size: 2 }
+		];
+		expect(ids(model.sync().getRowModel().rows)).toEqual(['z', 'x']);
 	});
 
 	it('lists a column’s values among the rows the other filters leave', () => {

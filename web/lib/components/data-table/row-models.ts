@@ -58,6 +58,7 @@ export class CellCache<TData> {
 	#rows: Row<TData>[] | undefined;
 	#values = new Map<string, unknown[]>();
 	#texts = new Map<string, string[]>();
+	#lowerTexts = new Map<string, string[]>();
 	#keys = new Map<string, Float64Array>();
 
 	constructor(dataRows: () => Row<TData>[]) {
@@ -75,6 +76,7 @@ export class CellCache<TData> {
 			this.#rows = rows;
 			this.#values.clear();
 			this.#texts.clear();
+			this.#lowerTexts.clear();
 			this.#keys.clear();
 		}
 		return rows;
@@ -91,6 +93,14 @@ export class CellCache<TData> {
 		this.#current();
 		let texts = this.#texts.get(columnId);
 		if (!texts) this.#texts.set(columnId, (texts = this.values(columnId).map(cellText)));
+		return texts;
+	}
+
+	/** The texts in lower case, for the search: each keystroke then only compares. */
+	lowerTexts(columnId: string): string[] {
+		this.#current();
+		let texts = this.#lowerTexts.get(columnId);
+		if (!texts) this.#lowerTexts.set(columnId, (texts = this.texts(columnId).map((text) => text.toLowerCase())));
 		return texts;
 	}
 
