@@ -77,8 +77,34 @@ test.describe('data table', () => {
 		await page.getByRole('checkbox', { name: 'Select row' }).nth(1).click();
 		await expect(page.getByText('1 of 250 row(s) selected.')).toBeVisible();
 		await expect(page.getByRole('toolbar', { name: 'Selected rows' }).getByRole('button', { name: 'Issue Transmittal' })).toBeVisible();
+		// Space ticks a row's box and Enter does not, as with any checkbox.
+		const third = page.getByRole('checkbox', { name: 'Select row' }).nth(2);
+		await third.press('Enter');
+		await third.press('Space');
+		await expect(third).toBeChecked();
+		await expect(page.getByText('2 of 250 row(s) selected.')).toBeVisible();
 		await page.getByRole('checkbox', { name: 'Select all' }).click();
 		await expect(page.getByText('20 of 250 row(s) selected.')).toBeVisible();
+	});
+
+	test('a row keeps its own cells and selection when a sort or a search moves it', async ({ page }) => {
+		await openRegister(page);
+		const rows = page.locator('tbody tr');
+		const moved = rows.first();
+		const name = await moved.locator('td:nth-child(2)').innerText();
+		const cells = await moved.innerText();
+		await moved.getByRole('checkbox', { name: 'Select row' }).click();
+
+		// Name descending puts another row first: nothing of the selected row stays in its place.
+		await page.getByRole('button', { name: 'Name' }).click();
+		await expect(rows.first().locator('td:nth-child(2)')).not.toHaveText(name);
+		await expect(rows.first().getByRole('checkbox', { name: 'Select row' })).not.toBeChecked();
+
+		await page.getByRole('searchbox', { name: 'Search' }).fill(name);
+		const found = rows.filter({ has: page.locator('td:nth-child(2)', { hasText: new RegExp(`^${name}$`) }) });
+		await expect(found).toHaveCount(1);
+		expect(await found.innerText()).toBe(cells);
+		await expect(found.getByRole('checkbox', { name: 'Select row' })).toBeChecked();
 	});
 
 	test('shows the empty state of a search without results', async ({ page }) => {

@@ -13,6 +13,13 @@ describe('formatDate', () => {
 		expect(formatDate('2026-03-05T23:30:00Z', 'en-US', 'America/New_York')).toBe('Mar 5, 2026');
 	});
 
+	it('falls back to the device time zone for an unknown zone name, every time', () => {
+		const device = formatDate('2026-03-05T12:00:00Z', 'en-GB');
+		expect(formatDate('2026-03-05T12:00:00Z', 'en-GB', 'Nowhere/Atlantis')).toBe(device);
+		expect(formatDate('2026-03-05T12:00:00Z', 'en-GB', 'Nowhere/Atlantis')).toBe(device);
+		expect(formatDate('2026-03-05', 'en-GB', 'Nowhere/Atlantis')).toBe('5 Mar 2026');
+	});
+
 	it('shows nothing for no value and unreadable values as they came', () => {
 		expect(formatDate(null)).toBe('');
 		expect(formatDate('')).toBe('');

@@ -7,6 +7,24 @@ export function isDateOnly(value: string): boolean {
 	return DATE_ONLY.test(value);
 }
 
+const mediumFormatters = new Map<string, Intl.DateTimeFormat>();
+
+/** Making a formatter costs far more than using one, and a table formats a date on every row. */
+function mediumFormatter(locale: DateLocale, timeZone: string | undefined): Intl.DateTimeFormat {
+	const key = `${locale} ${timeZone ?? ''}`;
+	let formatter = mediumFormatters.get(key);
+	if (!formatter) {
+		try {
+			formatter = new Intl.DateTimeFormat(locale, { dateStyle: 'medium', timeZone });
+		} catch {
+			// An unknown time zone name falls back to the device's own.
+			formatter = mediumFormatter(locale, undefined);
+		}
+		mediumFormatters.set(key, formatter);
+	}
+	return formatter;
+}
+
 /**
  * A medium-style date ("Mar 5, 2026", "5 Mar 2026"). A "YYYY-MM-DD" value is a calendar
  * date and is shown as that day whatever the time zone; a timestamp is shown as the day it
@@ -23,15 +41,10 @@ export function formatDate(
 		if (match) {
 			const day = new Date(Date.UTC(Number(match[1]), Number(match[2]) - 1, Number(match[3])));
 			if (Number.isNaN(day.getTime())) return value;
-			return new Intl.DateTimeFormat(locale, { dateStyle: 'medium', timeZone: 'UTC' }).format(day);
+			return mediumFormatter(locale, 'UTC').format(day);
 		}
 	}
 	const date = value instanceof Date ? value : new Date(value);
 	if (Number.isNaN(date.getTime())) return String(value);
-	try {
-		return new Intl.DateTimeFormat(locale, { dateStyle: 'medium', timeZone }).format(date);
-	} catch {
-		// An unknown time zone name falls back to the device's own.
-		return new Intl.DateTimeFormat(locale, { dateStyle: 'medium' }).format(date);
-	}
+	return mediumFormatter(locale, timeZone).format(date);
 }

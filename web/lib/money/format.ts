@@ -12,20 +12,32 @@ export function cleanAmount(amount: AmountInput): string {
 
 const WELL_FORMED = /^-?(\d+\.?\d*|\.\d+)$/;
 
+const formatters = new Map<string, Intl.NumberFormat>();
+
+/** Making a formatter costs far more than using one, and a register formats an amount on every row. */
+function formatterFor(code: string, decimals: number): Intl.NumberFormat {
+	const key = `${code} ${decimals}`;
+	let formatter = formatters.get(key);
+	if (!formatter) {
+		formatter = new Intl.NumberFormat('en-AU', {
+			style: 'currency',
+			currency: code,
+			minimumFractionDigits: decimals,
+			maximumFractionDigits: decimals
+		});
+		formatters.set(key, formatter);
+	}
+	return formatter;
+}
+
 function format(amount: AmountInput, currency: string | null | undefined, decimals: number): string {
 	const cleaned = cleanAmount(amount);
 	if (cleaned === '') return '';
 	const code = isKnownCurrency(currency) ? (currency as string) : DEFAULT_CURRENCY;
 	try {
 		if (!WELL_FORMED.test(cleaned)) throw new RangeError(`Not an amount: ${cleaned}`);
-		const formatter = new Intl.NumberFormat('en-AU', {
-			style: 'currency',
-			currency: code,
-			minimumFractionDigits: decimals,
-			maximumFractionDigits: decimals
-		});
 		// A decimal string keeps every digit; a Number would round large amounts.
-		return formatter.format(cleaned as `${number}`);
+		return formatterFor(code, decimals).format(cleaned as `${number}`);
 	} catch {
 		return `${currencySymbol(code)} ${cleaned}`;
 	}

@@ -36,14 +36,20 @@ function timeOf(value: unknown): number {
 	return typeof value === 'string' || typeof value === 'number' ? new Date(value).getTime() : Number.NaN;
 }
 
+/** A test of a cell's text, already in lower case, against a search: any case, anywhere in the text. */
+export function searchMatcher(search: string): (lowerText: string) => boolean {
+	const wanted = search.toLowerCase();
+	return (lowerText) => lowerText.includes(wanted);
+}
+
 /**
  * A test of cell values against one filter of any kind. The filter's own work (lower-casing,
  * parsing dates) is done once here, not once per row.
  */
 export function cellMatcher(filter: FilterValue): (value: unknown) => boolean {
 	if (typeof filter === 'string') {
-		const wanted = filter.toLowerCase();
-		return (value) => cellText(value).toLowerCase().includes(wanted);
+		const matches = searchMatcher(filter);
+		return (value) => matches(cellText(value).toLowerCase());
 	}
 	if (isRange(filter)) {
 		const [min, max] = filter;

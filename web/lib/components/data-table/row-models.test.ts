@@ -28,10 +28,10 @@ const columns: DataTableColumn<Doc>[] = [
 	{ id: 'size', sortable: true }
 ];
 
-function tableOf(rows: Doc[] = docs) {
+function tableOf(rows: () => Doc[] = () => docs) {
 	return new TableModel<Doc>({
 		columns: () => columns,
-		rows: () => rows,
+		rows,
 		selectable: () => false,
 		searchColumn: () => 'name',
 		defaultSorting: [],
@@ -99,6 +99,20 @@ describe('filtering', () => {
 		expect(table.getFilteredRowModel().rows).toHaveLength(1);
 	});
 
+	it('searches and sorts the rows the screen hands over next, not what was kept of the last ones', () => {
+		let rows = docs;
+		const model = tableOf(() => rows);
+		model.setFilter('name', 'plan');
+		model.sorting = [{ id: 'size', desc: false }];
+		expect(ids(model.sync().getRowModel().rows)).toEqual(['c', 'b', 'e', 'a']);
+		rows = [
+			{ id: 'x', name: 'Site plan', discipline: 'Civil', status: 'Draft', size: 3 },
+			{ id: 'y', name: 'Detail 2', discipline: 'Civil', status: 'Draft', size: 1 },
+			{ id: 'z', name: 'PLAN B', discipline: 'Civil', status: 'Draft', size: 2 }
+		];
+		expect(ids(model.sync().getRowModel().rows)).toEqual(['z', 'x']);
+	});
+
 	it('lists a column’s values among the rows the other filters leave', () => {
 		const model = tableOf();
 		model.sync();
@@ -162,6 +176,8 @@ describe('grouping', () => {
 		model.setGrouping(['status']);
 		model.expanded = {};
 		expect(groups(table.getRowModel().rows)).toEqual(['status:Draft (3)', 'status:Approved (2)']);
+		// The page's flat rows still hold every row under its groups, for selecting the page.
+		expect(ids(table.getRowModel().flatRows)).toEqual(['status:Draft', 'a', 'd', 'e', 'status:Approved', 'b', 'c']);
 		model.expanded = { 'status:Approved': true };
 		expect(groups(table.getRowModel().rows)).toEqual(['status:Draft (3)', 'status:Approved (2)', 'b', 'c']);
 	});

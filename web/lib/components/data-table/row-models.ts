@@ -58,6 +58,7 @@ export class CellCache<TData> {
 	#rows: Row<TData>[] | undefined;
 	#values = new Map<string, unknown[]>();
 	#texts = new Map<string, string[]>();
+	#lowerTexts = new Map<string, string[]>();
 	#keys = new Map<string, Float64Array>();
 
 	constructor(dataRows: () => Row<TData>[]) {
@@ -75,6 +76,7 @@ export class CellCache<TData> {
 			this.#rows = rows;
 			this.#values.clear();
 			this.#texts.clear();
+			this.#lowerTexts.clear();
 			this.#keys.clear();
 		}
 		return rows;
@@ -94,24 +96,33 @@ export class CellCache<TData> {
 		return texts;
 	}
 
+	/** The texts in lower case, for the search: each keystroke then only compares. */
+	lowerTexts(columnId: string): string[] {
+		this.#current();
+		let texts = this.#lowerTexts.get(columnId);
+		if (!texts) this.#lowerTexts.set(columnId, (texts = this.texts(columnId).map((text) => text.toLowerCase())));
+		return texts;
+	}
+
 	/**
-	 * Numbers as they are when every value present is a number (missing values first);
-	 * otherwise the rank of the cell's text among the column's texts by code unit, so a sort
-	 * compares numbers only.
+	 * Each cell's rank in the column's order, equal values sharing one: numbers by value when
+	 * every value present is a number (missing values first), otherwise texts by code unit. A
+	 * sort then compares small whole numbers only.
 	 */
 	sortKeys(columnId: string): Float64Array {
 		this.#current();
 		let keys = this.#keys.get(columnId);
 		if (keys) return keys;
 		const values = this.values(columnId);
-		if (values.every((value) => typeof value === 'number' || value === null || value === undefined)) {
-			keys = Float64Array.from(values, (value) => (typeof value === 'number' && !Number.isNaN(value) ? value : -Infinity));
-		} else {
-			const texts = this.texts(columnId);
-			const ranks = new Map<string, number>();
-			[...new Set(texts)].sort().forEach((text, rank) => ranks.set(text, rank));
-			keys = Float64Array.from(texts, (text) => ranks.get(text)!);
-		}
+		const numeric = values.every((value) => typeof value === 'number' || value === null || value === undefined);
+		const sortable: (number | string)[] = numeric
+			? values.map((value) => (typeof value === 'number' && !Number.isNaN(value) ? value : -Infinity))
+			: this.texts(columnId);
+		const distinct = [...new Set(sortable)];
+		if (numeric) (distinct as number[]).sort((a, b) => a - b);
+		else (distinct as string[]).sort();
+		const ranks = new Map<number | string, number>(distinct.map((value, rank) => [value, rank]));
+		keys = Float64Array.from(sortable, (value) => ranks.get(value)!);
 		this.#keys.set(columnId, keys);
 		return keys;
 	}
@@ -121,21 +132,27 @@ export class CellCache<TData> {
 export function sortRows<TData>(rows: readonly Row<TData>[], sorting: SortingState, cells: CellCache<TData>): Row<TData>[] {
 	if (sorting.length === 0 || rows.length < 2) return rows.slice();
 	const keys = sorting.map((sort) => cells.sortKeys(sort.id));
+	const data = cells.rows();
+	if (keys.length === 1) {
+		// Rank and data index in one number, so the typed array's own numeric sort does the work
+		// with no comparison function: ranks and indexes are below the row count, the product
+		// far below 2^53.
+		const [key, desc] = [keys[0]!, sorting[0]!.desc];
+		const count = data.length;
+		const packed = new Float64Array(rows.length);
+		rows.forEach((row, at) => (packed[at] = (desc ? count - key[row.index]! : key[row.index]!) * count + row.index));
+		packed.sort();
+		return Array.from(packed, (value) => data[value % count]!);
+	}
 	const signs = sorting.map((sort) => (sort.desc ? -1 : 1));
 	const order = rows.map((row) => row.index);
-	if (keys.length === 1) {
-		const [key, sign] = [keys[0]!, signs[0]!];
-		order.sort((a, b) => (key[a]! - key[b]!) * sign || a - b);
-	} else {
-		order.sort((a, b) => {
-			for (let level = 0; level < keys.length; level++) {
-				const key = keys[level]!;
-				if (key[a] !== key[b]) return key[a]! < key[b]! ? -signs[level]! : signs[level]!;
-			}
-			return a - b;
-		});
-	}
-	const data = cells.rows();
+	order.sort((a, b) => {
+		for (let level = 0; level < keys.length; level++) {
+			const key = keys[level]!;
+			if (key[a] !== key[b]) return key[a]! < key[b]! ? -signs[level]! : signs[level]!;
+		}
+		return a - b;
+	});
 	return order.map((index) => data[index]!);
 }
 
@@ -211,7 +228,32 @@ export function pageSelection<TData>(rows: readonly Row<TData>[], selected: RowS
 }
 
 /**
- * The engine's filtered, grouped and sorted row models. Sorting happens before grouping, on the
+ * One page of the (expanded) rows. `flatRows` lists the page's rows with everything under them,
+ * and is only made when asked for: under a group row on the page lie all of its data rows.
+ */
+export function pageOf<TData>(model: RowModel<TData>, pageIndex: number, pageSize: number): RowModel<TData> {
+	const rows = model.rows.slice(pageIndex * pageSize, (pageIndex + 1) * pageSize);
+	let flatRows: Row<TData>[] | undefined;
+	const flatten = () => {
+		const all: Row<TData>[] = [];
+		const visit = (row: Row<TData>) => {
+			all.push(row);
+			row.subRows.forEach(visit);
+		};
+		rows.forEach(visit);
+		return all;
+	};
+	return {
+		rows,
+		rowsById: model.rowsById,
+		get flatRows() {
+			return (flatRows ??= flatten());
+		}
+	};
+}
+
+/**
+ * The engine's filtered, grouped, sorted and paginated row models. Sorting happens before grouping, on the
  * data rows, and is kept while only the grouping changes.
  */
 export function rowModels<TData extends RowData>(testFor: RowTestFor<TData>, cells: CellCache<TData>) {
@@ -247,6 +289,12 @@ export function rowModels<TData extends RowData>(testFor: RowTestFor<TData>, cel
 					return groupRows(table, sorted(table).rows, columns, model.rowsById, cells);
 				},
 				getMemoOptions(table.options, 'debugTable', 'getGroupedRowModel')
+			),
+		getPaginationRowModel: () => (table: Table<TData>) =>
+			memo(
+				() => [table.getState().pagination, table.getPrePaginationRowModel()],
+				(pagination, model) => (model.rows.length === 0 ? model : pageOf(model, pagination.pageIndex, pagination.pageSize)),
+				getMemoOptions(table.options, 'debugTable', 'getPaginationRowModel')
 			),
 		getSortedRowModel: () => (table: Table<TData>) =>
 			memo(

@@ -3,7 +3,6 @@ import {
 	functionalUpdate,
 	getCoreRowModel,
 	getExpandedRowModel,
-	getPaginationRowModel,
 	type ColumnDef,
 	type ColumnFiltersState,
 	type ExpandedState,
@@ -16,7 +15,7 @@ import {
 	type VisibilityState
 } from '@tanstack/table-core';
 import { DEFAULT_PAGE_SIZE } from './address-query';
-import { cellMatcher } from './filters';
+import { cellMatcher, searchMatcher } from './filters';
 import { CellCache, distinctTexts, passingRows, rowModels, rowTests, type RowTest } from './row-models';
 import { visibilityWithGrouping } from './table-state';
 import type { ColumnFilterState, DataTableColumn, FilterValue } from './types';
@@ -150,7 +149,7 @@ export class TableModel<Row> {
 			getSortedRowModel: models.getSortedRowModel(),
 			getGroupedRowModel: models.getGroupedRowModel(),
 			getExpandedRowModel: getExpandedRowModel(),
-			getPaginationRowModel: getPaginationRowModel()
+			getPaginationRowModel: models.getPaginationRowModel()
 		});
 	}
 
@@ -159,6 +158,11 @@ export class TableModel<Row> {
 		if (!column) return undefined;
 		const custom = column.filterFn;
 		if (custom) return (row) => custom(row.original, filter.value);
+		if (typeof filter.value === 'string') {
+			const matches = searchMatcher(filter.value);
+			const texts = this.#cells.lowerTexts(filter.id);
+			return (row) => matches(texts[row.index]!);
+		}
 		const matches = cellMatcher(filter.value);
 		const values = this.#cells.values(filter.id);
 		return (row) => matches(values[row.index]);
