@@ -12,13 +12,13 @@
 // the answer, or an ArrayBuffer for commands that answer bytes; `reject` receives the message.
 #include <gio/gunixfdlist.h>
 #include <sys/mman.h>
-#include <unistd.h>
 #include <webkit2/webkit-web-extension.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "util/unique_fd.h"
 
 namespace {
 
@@ -64,18 +64,6 @@ void preferHugePages(void* data, size_t size) {
   if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
-bool readFully(int file, char* into, size_t length, guint64 offset) {
-  while (length > 0) {
-    ssize_t got = pread(file, into, length, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    into += got;
-    offset += static_cast<guint64>(got);
-    length -= static_cast<size_t>(got);
-  }
-  return true;
-}
-
 void onReply(GObject* page, GAsyncResult* result, gpointer data) {
   PendingCall* call = static_cast<PendingCall*>(data);
   GError* error = nullptr;
@@ -107,12 +95,12 @@ void onReply(GObject* page, GAsyncResult* result, gpointer data) {
     gsize tailSize = 0;
     const void* tail = g_variant_get_fixed_array(tailValue, &tailSize, 1);
     GUnixFDList* files = webkit_user_message_get_fd_list(reply);
-    int file = files && g_unix_fd_list_get_length(files) == 1 ? g_unix_fd_list_get(files, 0, nullptr) : -1;
-    JSCValue* buffer = file >= 0 ? newArrayBuffer(context, length + tailSize) : nullptr;
+    quenby::UniqueFd file(files && g_unix_fd_list_get_length(files) == 1 ? g_unix_fd_list_get(files, 0, nullptr) : -1);
+    JSCValue* buffer = file ? newArrayBuffer(context, length + tailSize) : nullptr;
     if (buffer) {
       auto* data = static_cast<char*>(jsc_value_array_buffer_get_data(buffer, nullptr));
       preferHugePages(data, length);
-      if (readFully(file, data, length, offset)) {
+      if (quenby::readFully(file.get(), data, length, offset)) {
         if (tailSize) std::memcpy(data + length, tail, tailSize);
         settle(call->resolve, buffer);
       } else {
@@ -120,9 +108,8 @@ void onReply(GObject* page, GAsyncResult* result, gpointer data) {
       }
       g_object_unref(buffer);
     } else {
-      rejectWith(*call, file >= 0 ? "Out of memory for the answer" : "Malformed answer from the host");
+      rejectWith(*call, file ? "Out of memory for the answer" : "Malformed answer from the host");
     }
-    if (file >= 0) close(file);
     g_variant_unref(tailValue);
   } else if (std::strcmp(kind, "json") == 0 && parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
     JSCValue* text = jsc_value_new_string(context, g_variant_get_string(parameters, nullptr));
