@@ -1,6 +1,9 @@
 #include "http/body_ring.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+
+#include "http/ring_views.h"
 
 #include <future>
 #include <string>
@@ -11,13 +14,14 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// What the page gets of a region: the copied bytes, or what another process reads in place through
-// the read-only descriptor.
+// What the page gets of a region: the copied bytes, or what the page channel copies in place
+// through its views of the read-only descriptor.
 std::string bytesOf(const BodyRing& ring, const BodyRing::Region& region) {
   if (!region.inPlace) return region.copied;
+  static RingViews views(2);
   std::string out(region.length, '\0');
   UniqueFd file = ring.readOnlyFd();
-  EXPECT_TRUE(readFully(file.get(), out.data(), region.length, region.offset));
+  EXPECT_TRUE(views.copy(file.get(), region.offset, region.length, out.data()));
   return out;
 }
 
@@ -162,6 +166,33 @@ TEST(BodyRing, OtherProcessesGetAReadOnlyDescriptor) {
   BodyRing ring(4096);
   UniqueFd file = ring.readOnlyFd();
   EXPECT_LT(::write(file.get(), "x", 1), 0);
+  EXPECT_EQ(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, file.get(), 0), MAP_FAILED);
+}
+
+TEST(RingViews, RefuseWhatCouldFaultAndStayBounded) {
+  RingViews views(2);
+  BodyRing first(4096), second(4096), third(4096);
+  ASSERT_TRUE(first.write("body", 4));
+  char out[8] = {};
+
+  // Regions reaching past the file, offsets that would wrap around, and a file that could shrink.
+  UniqueFd file = first.readOnlyFd();
+  EXPECT_FALSE(views.copy(file.get(), 4093, 4, out));
+  EXPECT_FALSE(views.copy(file.get(), UINT64_MAX - 1, 4, out));
+  UniqueFd unsealed(memfd_create("unsealed", MFD_CLOEXEC));
+  ASSERT_EQ(ftruncate(unsealed.get(), 4096), 0);
+  EXPECT_FALSE(views.copy(unsealed.get(), 0, 4, out));
+  EXPECT_EQ(views.mappedCount(), 0u);
+
+  ASSERT_TRUE(views.copy(file.get(), 0, 4, out));
+  EXPECT_EQ(std::string(out, 4), "body");
+  for (BodyRing* ring : {&second, &third, &first}) {
+    UniqueFd other = ring->readOnlyFd();
+    ASSERT_TRUE(views.copy(other.get(), 0, 4, out));
+  }
+  EXPECT_EQ(views.mappedCount(), 2u);
+  views.releaseAll();
+  EXPECT_EQ(views.mappedCount(), 0u);
 }
 
 }  // namespace

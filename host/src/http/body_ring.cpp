@@ -11,8 +11,10 @@ namespace quenby {
 
 BodyRing::BodyRing(size_t capacity) : capacity_(capacity) {
   if (capacity == 0) throw std::invalid_argument("A body ring needs room");
-  UniqueFd file(memfd_create("quenby-body", MFD_CLOEXEC));
-  if (!file || ftruncate(file.get(), static_cast<off_t>(capacity)) != 0)
+  UniqueFd file(memfd_create("quenby-body", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  // Sealed at its size: a reader that maps the file can rely on every byte of it being there.
+  if (!file || ftruncate(file.get(), static_cast<off_t>(capacity)) != 0 ||
+      fcntl(file.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
     throw std::runtime_error(std::string("No shared memory for a response body: ") + std::strerror(errno));
   void* memory = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, file.get(), 0);
   if (memory == MAP_FAILED) throw std::runtime_error(std::string("Cannot map a response body's memory: ") + std::strerror(errno));

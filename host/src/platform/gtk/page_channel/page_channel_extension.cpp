@@ -4,8 +4,8 @@
 // to the web view, whose reply carries bytes in one piece and lands in an ArrayBuffer.
 //
 // Large answers (response bodies) do not travel in the message: the host leaves them in shared
-// memory and sends a read-only descriptor with the region, which is read here straight into the
-// page's ArrayBuffer — the one copy between the host and the page.
+// memory and sends a read-only descriptor with the region, which is copied here from a mapping
+// of that memory straight into the page's ArrayBuffer — the one copy between the host and the page.
 //
 // The page sees one function, `__quenbyPageChannel(command, argsJson, resolve, reject)`, which the
 // bridge script takes and removes before any page script runs. `resolve` receives the JSON text of
@@ -18,12 +18,17 @@
 #include <cstring>
 #include <string>
 
+#include "http/ring_views.h"
 #include "util/unique_fd.h"
 
 namespace {
 
 std::string appOrigin;  // "quenby-app://localhost", from the host
 WebKitWebExtension* extension = nullptr;
+// One view for each body that may be read at once, within reason.
+quenby::RingViews ringViews(4);
+bool releaseScheduled = false;
+gint64 lastSharedAnswer = 0;
 
 struct PendingCall {
   JSCValue* resolve;
@@ -64,6 +69,14 @@ void preferHugePages(void* data, size_t size) {
   if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
+// Lets go of the host's shared memory once no answer has come through it for a second.
+gboolean releaseIdleViews(gpointer) {
+  if (g_get_monotonic_time() - lastSharedAnswer < G_USEC_PER_SEC) return G_SOURCE_CONTINUE;
+  ringViews.releaseAll();
+  releaseScheduled = false;
+  return G_SOURCE_REMOVE;
+}
+
 void onReply(GObject* page, GAsyncResult* result, gpointer data) {
   PendingCall* call = static_cast<PendingCall*>(data);
   GError* error = nullptr;
@@ -100,7 +113,9 @@ void onReply(GObject* page, GAsyncResult* result, gpointer data) {
     if (buffer) {
       auto* data = static_cast<char*>(jsc_value_array_buffer_get_data(buffer, nullptr));
       preferHugePages(data, length);
-      if (quenby::readFully(file.get(), data, length, offset)) {
+      lastSharedAnswer = g_get_monotonic_time();
+      if (!releaseScheduled) releaseScheduled = g_timeout_add_seconds(1, releaseIdleViews, nullptr) != 0;
+      if (ringViews.copy(file.get(), offset, length, data)) {
         if (tailSize) std::memcpy(data + length, tail, tailSize);
         settle(call->resolve, buffer);
       } else {
