@@ -1,11 +1,13 @@
 #include "http/body_ring.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
 #include "http/ring_views.h"
 
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -162,36 +164,56 @@ TEST(BodyRingPool, FinishedRingsComeBackWipedAndOnlyAFewAreKept) {
   EXPECT_EQ(pool.keptCount(), 2u);
 }
 
-TEST(BodyRing, OtherProcessesGetAReadOnlyDescriptor) {
+TEST(BodyRing, OtherProcessesGetAReadOnlySealedDescriptor) {
   BodyRing ring(4096);
   UniqueFd file = ring.readOnlyFd();
   EXPECT_LT(::write(file.get(), "x", 1), 0);
   EXPECT_EQ(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, file.get(), 0), MAP_FAILED);
+  // Fixed at its size for good: a reader's mapping of it always has every byte behind it.
+  int seals = fcntl(file.get(), F_GET_SEALS);
+  EXPECT_EQ(seals & (F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL), F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
 }
 
-TEST(RingViews, RefuseWhatCouldFaultAndStayBounded) {
+TEST(RingViews, RefuseWhatCouldFaultKeepFewAndLetGoOfUnusedOnes) {
   RingViews views(2);
   BodyRing first(4096), second(4096), third(4096);
-  ASSERT_TRUE(first.write("body", 4));
-  char out[8] = {};
+  ASSERT_TRUE(first.write("one.", 4));
+  ASSERT_TRUE(second.write("two.", 4));
+  ASSERT_TRUE(third.write("three", 5));
+  auto read = [&](BodyRing& ring, uint64_t offset, size_t length) -> std::optional<std::string> {
+    std::string out(length, '\0');
+    UniqueFd file = ring.readOnlyFd();
+    if (!views.copy(file.get(), offset, length, out.data())) return std::nullopt;
+    return out;
+  };
 
-  // Regions reaching past the file, offsets that would wrap around, and a file that could shrink.
-  UniqueFd file = first.readOnlyFd();
-  EXPECT_FALSE(views.copy(file.get(), 4093, 4, out));
-  EXPECT_FALSE(views.copy(file.get(), UINT64_MAX - 1, 4, out));
-  UniqueFd unsealed(memfd_create("unsealed", MFD_CLOEXEC));
+  // Regions reaching past the file, offsets that would wrap around, and a file that could shrink
+  // (sealed against growing only).
+  EXPECT_EQ(read(first, 4093, 4), std::nullopt);
+  EXPECT_EQ(read(first, UINT64_MAX - 1, 4), std::nullopt);
+  UniqueFd unsealed(memfd_create("unsealed", MFD_CLOEXEC | MFD_ALLOW_SEALING));
   ASSERT_EQ(ftruncate(unsealed.get(), 4096), 0);
+  ASSERT_EQ(fcntl(unsealed.get(), F_ADD_SEALS, F_SEAL_GROW), 0);
+  char out[4];
   EXPECT_FALSE(views.copy(unsealed.get(), 0, 4, out));
   EXPECT_EQ(views.mappedCount(), 0u);
 
-  ASSERT_TRUE(views.copy(file.get(), 0, 4, out));
-  EXPECT_EQ(std::string(out, 4), "body");
-  for (BodyRing* ring : {&second, &third, &first}) {
-    UniqueFd other = ring->readOnlyFd();
-    ASSERT_TRUE(views.copy(other.get(), 0, 4, out));
-  }
+  // The least recently used view goes first; every read sees its own file's bytes.
+  EXPECT_EQ(read(first, 0, 4), "one.");
+  EXPECT_EQ(read(second, 0, 4), "two.");
+  EXPECT_EQ(read(first, 0, 4), "one.");
+  EXPECT_EQ(read(third, 0, 5), "three");
   EXPECT_EQ(views.mappedCount(), 2u);
-  views.releaseAll();
+  EXPECT_EQ(read(second, 0, 4), "two.");
+  EXPECT_EQ(read(third, 0, 5), "three");
+  EXPECT_EQ(views.mappedCount(), 2u);
+
+  auto between = std::chrono::steady_clock::now();
+  EXPECT_EQ(read(first, 0, 4), "one.");
+  views.releaseUsedBefore(between);
+  EXPECT_EQ(views.mappedCount(), 1u);
+  EXPECT_EQ(read(third, 0, 5), "three");
+  views.releaseUsedBefore(std::chrono::steady_clock::now() + std::chrono::seconds(1));
   EXPECT_EQ(views.mappedCount(), 0u);
 }
 

@@ -9,7 +9,7 @@
 
 namespace quenby {
 
-RingViews::~RingViews() { releaseAll(); }
+RingViews::~RingViews() { releaseUsedBefore(std::chrono::steady_clock::time_point::max()); }
 
 bool RingViews::copy(int fd, uint64_t offset, size_t length, void* into) {
   struct stat about {};
@@ -27,17 +27,21 @@ bool RingViews::copy(int fd, uint64_t offset, size_t length, void* into) {
       munmap(const_cast<char*>(views_.back().data), views_.back().size);
       views_.pop_back();
     }
-    views_.insert(views_.begin(), View{about.st_dev, about.st_ino, size, static_cast<const char*>(mapped)});
+    views_.insert(views_.begin(), View{about.st_dev, about.st_ino, size, static_cast<const char*>(mapped), {}});
   } else {
     std::rotate(views_.begin(), found, found + 1);
   }
+  views_.front().used = std::chrono::steady_clock::now();
   std::memcpy(into, views_.front().data + offset, length);
   return true;
 }
 
-void RingViews::releaseAll() {
-  for (const View& view : views_) munmap(const_cast<char*>(view.data), view.size);
-  views_.clear();
+void RingViews::releaseUsedBefore(std::chrono::steady_clock::time_point cutoff) {
+  std::erase_if(views_, [&](const View& view) {
+    if (view.used >= cutoff) return false;
+    munmap(const_cast<char*>(view.data), view.size);
+    return true;
+  });
 }
 
 }  // namespace quenby

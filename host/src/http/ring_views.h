@@ -1,6 +1,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -11,7 +12,7 @@ namespace quenby {
 // files, kept while their bodies go on. Copying out of pages that stay mapped costs a fraction of
 // reading them through the kernel, or of mapping them afresh for every region. Only files sealed
 // against shrinking are mapped, so a copy can never run past the end of one. A view keeps its file
-// alive, so the owner lets go of them all once transfers pause.
+// alive (also one the host has dropped), so the owner lets go of views that are no longer used.
 class RingViews {
  public:
   explicit RingViews(size_t kept) : kept_(kept) {}
@@ -22,7 +23,8 @@ class RingViews {
   // Copies `length` bytes at `offset` of the file behind `fd` into `into`. False when the file is
   // not sealed, the region lies outside it or it cannot be mapped.
   bool copy(int fd, uint64_t offset, size_t length, void* into);
-  void releaseAll();
+  // Unmaps the views last used before `cutoff`.
+  void releaseUsedBefore(std::chrono::steady_clock::time_point cutoff);
   size_t mappedCount() const { return views_.size(); }
 
  private:
@@ -31,6 +33,7 @@ class RingViews {
     ino_t inode;
     size_t size;
     const char* data;
+    std::chrono::steady_clock::time_point used;
   };
   size_t kept_;
   std::vector<View> views_;  // the most recently used first

@@ -14,6 +14,7 @@
 #include <sys/mman.h>
 #include <webkit2/webkit-web-extension.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,7 +29,6 @@ WebKitWebExtension* extension = nullptr;
 // One view for each body that may be read at once, within reason.
 quenby::RingViews ringViews(4);
 bool releaseScheduled = false;
-gint64 lastSharedAnswer = 0;
 
 struct PendingCall {
   JSCValue* resolve;
@@ -69,10 +69,11 @@ void preferHugePages(void* data, size_t size) {
   if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 }
 
-// Lets go of the host's shared memory once no answer has come through it for a second.
+// Lets go of the host's shared files a second or two after their last answer: a view keeps its
+// file alive, also one the host has dropped meanwhile.
 gboolean releaseIdleViews(gpointer) {
-  if (g_get_monotonic_time() - lastSharedAnswer < G_USEC_PER_SEC) return G_SOURCE_CONTINUE;
-  ringViews.releaseAll();
+  ringViews.releaseUsedBefore(std::chrono::steady_clock::now() - std::chrono::seconds(1));
+  if (ringViews.mappedCount() > 0) return G_SOURCE_CONTINUE;
   releaseScheduled = false;
   return G_SOURCE_REMOVE;
 }
@@ -113,7 +114,6 @@ void onReply(GObject* page, GAsyncResult* result, gpointer data) {
     if (buffer) {
       auto* data = static_cast<char*>(jsc_value_array_buffer_get_data(buffer, nullptr));
       preferHugePages(data, length);
-      lastSharedAnswer = g_get_monotonic_time();
       if (!releaseScheduled) releaseScheduled = g_timeout_add_seconds(1, releaseIdleViews, nullptr) != 0;
       if (ringViews.copy(file.get(), offset, length, data)) {
         if (tailSize) std::memcpy(data + length, tail, tailSize);
