@@ -114,8 +114,8 @@ void onReply(GObject* page, GAsyncResult* result, gpointer data) {
     if (buffer) {
       auto* data = static_cast<char*>(jsc_value_array_buffer_get_data(buffer, nullptr));
       preferHugePages(data, length);
-      if (!releaseScheduled) releaseScheduled = g_timeout_add_seconds(1, releaseIdleViews, nullptr) != 0;
       if (ringViews.copy(file.get(), offset, length, data)) {
+        if (!releaseScheduled) releaseScheduled = g_timeout_add_seconds(1, releaseIdleViews, nullptr) != 0;
         if (tailSize) std::memcpy(data + length, tail, tailSize);
         settle(call->resolve, buffer);
       } else {
