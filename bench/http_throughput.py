@@ -18,11 +18,11 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "host" / "e2e"))
+from sandbox import serve_loopback  # noqa: E402
 from webdriver import Driver, Session  # noqa: E402
 
 SIZE = int(os.environ.get("BENCH_MIB", "256")) * 1024 * 1024
@@ -107,9 +107,7 @@ def main():
     home = Path(tempfile.mkdtemp(prefix="quenby-bench-http-"))
     os.environ.update(XDG_CONFIG_HOME=str(home / "c"), XDG_CACHE_HOME=str(home / "k"), XDG_DATA_HOME=str(home / "d"),
                       NO_AT_BRIDGE="1", GDK_DEBUG="no-portals")
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Server)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    origin = f"http://127.0.0.1:{server.server_address[1]}"
+    server, origin = serve_loopback(Server)
     driver = Driver()
     binary = build / "host" / "quenby"
     session = Session(driver, binary, ["--automation", f"--service-url={origin}"])

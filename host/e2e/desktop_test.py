@@ -14,7 +14,6 @@ import shutil
 import stat
 import subprocess
 import sys
-import threading
 import time
 import unittest
 import urllib.error
@@ -23,7 +22,8 @@ import urllib.request
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
-from sandbox import copy_app, make_home, start_helpers, start_local_service, stop_processes  # noqa: E402
+from sandbox import (app_processes, close_app, copy_app, install_test_browser, make_home, serve_loopback, start_helpers,  # noqa: E402
+                     start_local_service, stop_processes, wait_until_settled)
 from webdriver import Driver, Session  # noqa: E402
 
 HOST_DIR = Path(__file__).resolve().parent.parent
@@ -31,19 +31,6 @@ BUILT_BINARY = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build/host/quenby
 TEST_KEY = HOST_DIR / "tests" / "keys" / "test-update.key"
 
 
-
-def app_processes(binary):
-    return [line for line in subprocess.run(["pgrep", "-f", str(binary)], capture_output=True, text=True).stdout.split() if line]
-
-
-def wait_for_exit(binary, seconds=15):
-    """Waits until no copy of the app runs, so the next app is not taken for a second launch of it."""
-    deadline = time.time() + seconds
-    while app_processes(binary) and time.time() < deadline:
-        time.sleep(0.2)
-    if app_processes(binary):
-        subprocess.run(["pkill", "-KILL", "-f", str(binary)], check=False)
-        time.sleep(0.5)
 
 class Service(http.server.BaseHTTPRequestHandler):
     """The loopback stand-in for the service."""
@@ -204,20 +191,16 @@ class DesktopSuite(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.root = make_home("quenby-desktop-")
-        cls.install_url_handler()
+        cls.opened = install_test_browser(cls.root, ["https"])
         cls.binary = copy_app(BUILT_BINARY, cls.root)
         cls.helpers = start_helpers("status-notifier-watcher", "dunst")
-        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Service)
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
-        cls.origin = f"http://127.0.0.1:{cls.server.server_address[1]}"
+        cls.server, cls.origin = serve_loopback(Service)
         cls.driver = Driver()
         cls.session = cls.start()
 
     @classmethod
     def tearDownClass(cls):
-        cls.session.end()
-        wait_for_exit(cls.binary)
-        cls.driver.stop()
+        close_app(cls.session, cls.driver, cls.binary)
         cls.server.shutdown()
         stop_processes(cls.helpers)
         shutil.rmtree(cls.root, ignore_errors=True)
@@ -225,29 +208,8 @@ class DesktopSuite(unittest.TestCase):
     @classmethod
     def start(cls, *extra):
         session = Session(cls.driver, cls.binary, ["--automation", f"--service-url={cls.origin}", *extra])
-        session.wait_for("document.readyState === 'complete' && !!window.__QUENBY__")
-        # The front end may move to another route once it starts; a navigation would cut calls short.
-        seen, since, deadline = session.url(), time.time(), time.time() + 15
-        while time.time() - since < 1.5 and time.time() < deadline:
-            time.sleep(0.3)
-            now = session.url()
-            if now != seen:
-                seen, since = now, time.time()
+        wait_until_settled(session)
         return session
-
-    @classmethod
-    def install_url_handler(cls):
-        """A stand-in browser: the opener's https URLs are written to a file."""
-        opened = cls.root / "opened.txt"
-        handler = cls.root / "bin" / "browser.sh"
-        handler.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{opened}'\n")
-        handler.chmod(0o755)
-        applications = cls.root / "data" / "applications"
-        applications.mkdir(parents=True)
-        (applications / "test-browser.desktop").write_text(
-            f"[Desktop Entry]\nType=Application\nName=Test browser\nExec={handler} %u\nMimeType=x-scheme-handler/https;\n")
-        (cls.root / "config" / "mimeapps.list").write_text("[Default Applications]\nx-scheme-handler/https=test-browser.desktop\n")
-        cls.opened = opened
 
     def invoke(self, command, args=None):
         return self.session.invoke(command, args)
@@ -423,18 +385,7 @@ class SignInRoundTrip(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.root = make_home("quenby-sign-in-", "service")
-        cls.opened = cls.root / "opened.txt"
-        handler = cls.root / "bin" / "browser.sh"
-        handler.write_text(f"#!/bin/sh\nprintf '%s\\n' \"$1\" >> '{cls.opened}'\n")
-        handler.chmod(0o755)
-        applications = cls.root / "data" / "applications"
-        applications.mkdir(parents=True)
-        (applications / "test-browser.desktop").write_text(
-            f"[Desktop Entry]\nType=Application\nName=Test browser\nExec={handler} %u\n"
-            "MimeType=x-scheme-handler/http;x-scheme-handler/https;\n")
-        (cls.root / "config" / "mimeapps.list").write_text(
-            "[Default Applications]\nx-scheme-handler/http=test-browser.desktop\nx-scheme-handler/https=test-browser.desktop\n")
-
+        cls.opened = install_test_browser(cls.root, ["http", "https"])
         cls.service, cls.origin = start_local_service(BUILT_BINARY, cls.root / "service")
         cls.binary = copy_app(BUILT_BINARY, cls.root)
         cls.driver = Driver()
@@ -443,11 +394,8 @@ class SignInRoundTrip(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.session.end()
-        wait_for_exit(cls.binary)
-        cls.driver.stop()
-        cls.service.terminate()
-        cls.service.wait(timeout=10)
+        close_app(cls.session, cls.driver, cls.binary)
+        stop_processes([cls.service])
         shutil.rmtree(cls.root, ignore_errors=True)
 
     def processes(self):

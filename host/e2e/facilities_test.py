@@ -11,7 +11,6 @@ import shutil
 import struct
 import subprocess
 import sys
-import threading
 import time
 import unittest
 import zlib
@@ -21,8 +20,8 @@ from pathlib import Path
 BUILT_BINARY = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build/host/quenby").resolve()
 
 sys.path.insert(0, str(Path(__file__).parent))
-from desktop_test import Tray, wait_for_exit  # noqa: E402
-from sandbox import copy_app, make_home, start_helpers, stop_processes  # noqa: E402
+from desktop_test import Tray  # noqa: E402
+from sandbox import close_app, copy_app, make_home, serve_loopback, start_helpers, stop_processes, wait_until_settled  # noqa: E402
 from webdriver import Driver, Session  # noqa: E402
 
 
@@ -86,29 +85,14 @@ class Facilities(unittest.TestCase):
         cls.root = make_home("quenby-facilities-")
         cls.binary = copy_app(BUILT_BINARY, cls.root)
         cls.helpers = start_helpers("status-notifier-watcher", "dunst")
-        cls.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Loopback)
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
-        cls.origin = f"http://127.0.0.1:{cls.server.server_address[1]}"
+        cls.server, cls.origin = serve_loopback(Loopback)
         cls.driver = Driver()
         cls.session = Session(cls.driver, cls.binary, ["--automation", f"--service-url={cls.origin}"])
-        cls.settle()
-
-    @classmethod
-    def settle(cls):
-        cls.session.wait_for("document.readyState === 'complete' && !!window.__QUENBY__")
-        # The front end may move to another route once it starts; a navigation would cut calls short.
-        seen, since, deadline = cls.session.url(), time.time(), time.time() + 15
-        while time.time() - since < 1.5 and time.time() < deadline:
-            time.sleep(0.3)
-            now = cls.session.url()
-            if now != seen:
-                seen, since = now, time.time()
+        wait_until_settled(cls.session)
 
     @classmethod
     def tearDownClass(cls):
-        cls.session.end()
-        wait_for_exit(cls.binary)
-        cls.driver.stop()
+        close_app(cls.session, cls.driver, cls.binary)
         cls.server.shutdown()
         stop_processes(cls.helpers)
         shutil.rmtree(cls.root, ignore_errors=True)
@@ -281,7 +265,7 @@ class Facilities(unittest.TestCase):
             "call.then(() => done('accepted'), (e) => done('refused: ' + e.message));")
         self.assertTrue(answer.startswith("refused"), answer)
         self.session.navigate("quenby-app://localhost/")
-        self.settle()
+        wait_until_settled(self.session)
         self.assertEqual(len(self.value("notification.active")), before)
         self.assertFalse([entry for entry in dunst_history() if entry.get("summary") == "From elsewhere"])
 

@@ -16,7 +16,7 @@ from pathlib import Path
 BUILT_BINARY = Path(sys.argv.pop(1) if len(sys.argv) > 1 else "build/host/quenby").resolve()
 
 sys.path.insert(0, str(Path(__file__).parent))
-from sandbox import copy_app, make_home, start_local_service  # noqa: E402
+from sandbox import close_app, copy_app, make_home, start_local_service, stop_processes  # noqa: E402
 from webdriver import Driver, Session, WebDriverError  # noqa: E402
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
@@ -90,10 +90,8 @@ class FirstRun(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        cls.session.end()
-        cls.driver.stop()
-        cls.service.terminate()
-        cls.service.wait(timeout=10)
+        close_app(cls.session, cls.driver, cls.binary)
+        stop_processes([cls.service])
         shutil.rmtree(cls.root, ignore_errors=True)
 
     # The page as a person uses it.
