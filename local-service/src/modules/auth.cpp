@@ -225,19 +225,20 @@ std::string landing_after_sign_in(store::Connection& db, const std::string& user
 }
 
 void register_auth(http::Router& router) {
-	router.post("/api/auth/login", login);
-	router.post("/api/auth/signup", signup);
-	router.post("/api/auth/reset-password", reset_password);
-	router.post("/api/auth/reset-password/confirm", confirm_reset);
-	router.post("/api/auth/verify-email", verify_email);
-	router.post("/api/auth/send-otp", send_otp);
-	router.post("/api/auth/exchange-token", exchange_token);
-	router.get("/api/auth/oauth-info", oauth_info);
-	router.post("/api/auth/signout", [](Call& call) {
+	using namespace access;
+	router.post("/api/auth/login", anyone(), login);
+	router.post("/api/auth/signup", anyone(), signup);
+	router.post("/api/auth/reset-password", anyone(), reset_password);
+	router.post("/api/auth/reset-password/confirm", anyone(), confirm_reset);
+	router.post("/api/auth/verify-email", anyone(), verify_email);
+	router.post("/api/auth/send-otp", anyone(), send_otp);
+	router.post("/api/auth/exchange-token", anyone(), exchange_token);
+	router.get("/api/auth/oauth-info", signed_in(), oauth_info);
+	router.post("/api/auth/signout", anyone(), [](Call& call) {
 		http::end_session(call.db(), call.ctx, call.request, call.response);
 		return http::ok();
 	});
-	router.post("/api/settings/timezone", timezone);
+	router.post("/api/settings/timezone", signed_in(), timezone);
 }
 
 }  // namespace quenby::modules

@@ -118,8 +118,8 @@ json organisation_setup(store::Connection& db, const std::string& organisation_i
 json organisation_dashboard(Call& call) {
 	const auto& session = call.session();
 	auto& db = call.db();
-	const auto organisation_id = call.match(1);
-	const auto access = access::organisation_access(db, session.user_id, organisation_id);
+	const auto& access = call.organisation();
+	const auto& organisation_id = access.organisation_id;
 	auto projects = json::array();
 	for (const auto& summary : project_summaries(db, session.user_id)) {
 		if (summary["organisationId"] != organisation_id) continue;
@@ -138,9 +138,7 @@ json organisation_dashboard(Call& call) {
 }
 
 json dismiss_organisation_setup(Call& call) {
-	const auto access = access::organisation_membership(call.db(), call.session().user_id, call.match(1));
-	access::require(access.permissions, "settings", "can_manage_organisation_settings");
-	call.db().run("UPDATE organisations SET dismissed_setup = 1 WHERE id = ?", access.organisation_id);
+	call.db().run("UPDATE organisations SET dismissed_setup = 1 WHERE id = ?", call.organisation().organisation_id);
 	return http::ok();
 }
 
@@ -216,7 +214,7 @@ json project_setup(store::Connection& db, const std::string& organisation_id, co
 json project_dashboard(Call& call) {
 	const auto& session = call.session();
 	auto& db = call.db();
-	const auto access = access::project_access(db, session.user_id, call.match(1), call.match(2));
+	const auto& access = call.project();
 	const auto project = project_record(db, access.project_id);
 	auto team = json::array();
 	auto rows = db.query(
@@ -239,13 +237,6 @@ json project_dashboard(Call& call) {
 	return http::ok(answer);
 }
 
-// Dashboard changes are shared by everyone on the project, so they need the settings right.
-access::ProjectAccess editing_access(Call& call) {
-	const auto access = access::project_access(call.db(), call.session().user_id, call.match(1));
-	access::require(access.permissions, "settings", "can_manage_project_settings");
-	return access;
-}
-
 void save_config(Call& call, const std::string& project_id, const std::string& field, const json& value) {
 	auto config = stored_config(call.db(), project_id);
 	if (value.is_null()) config.erase(field);
@@ -254,7 +245,7 @@ void save_config(Call& call, const std::string& project_id, const std::string& f
 }
 
 json save_layout(Call& call) {
-	const auto access = editing_access(call);
+	const auto& access = call.project();
 	const auto& layout = http::required_array(call.body(), "layout");
 	std::set<std::string> seen;
 	auto cleaned = json::array();
@@ -273,7 +264,7 @@ json save_layout(Call& call) {
 }
 
 json save_links(Call& call) {
-	const auto access = editing_access(call);
+	const auto& access = call.project();
 	const auto& links = http::required_array(call.body(), "customLinks");
 	if (links.size() > 50) throw HttpError(400, "At most 50 links");
 	auto cleaned = json::array();
@@ -290,7 +281,7 @@ json save_links(Call& call) {
 }
 
 json save_message(Call& call) {
-	const auto access = editing_access(call);
+	const auto& access = call.project();
 	const auto content = http::required_text(call.body(), "content");
 	if (content.size() > 100000) throw HttpError(400, "The message is too long");
 	call.db().run("UPDATE projects SET dashboard_message = ? WHERE id = ?", content, access.project_id);
@@ -298,7 +289,7 @@ json save_message(Call& call) {
 }
 
 json save_team(Call& call) {
-	const auto access = editing_access(call);
+	const auto& access = call.project();
 	const auto& body = call.body();
 	if (body.contains("visibleTeamMembers") && body["visibleTeamMembers"].is_null()) {
 		save_config(call, access.project_id, "visibleTeamMembers", nullptr);
@@ -312,16 +303,14 @@ json save_team(Call& call) {
 }
 
 json dismiss_project_setup(Call& call) {
-	const auto access = editing_access(call);
+	const auto& access = call.project();
 	call.db().run("UPDATE projects SET dismissed_setup = 1 WHERE id = ?", access.project_id);
 	return http::ok();
 }
 
 // No weather source is reachable from here: a steady made-up forecast for projects with an address.
 json weather(Call& call) {
-	auto& db = call.db();
-	const auto access = access::project_access(db, call.session().user_id, call.match(1));
-	const auto project = project_record(db, access.project_id);
+	const auto project = project_record(call.db(), call.project().project_id);
 	const auto& address = project["address"];
 	if (address["city"].is_null() && address["streetAddress1"].is_null())
 		return json{{"hasAddress", false}, {"message", "No address configured"}, {"weather", json::array()}};
@@ -340,26 +329,29 @@ json weather(Call& call) {
 }  // namespace
 
 void register_dashboard(http::Router& router) {
-	router.get("/api/dashboard", personal_dashboard);
-	router.post("/api/settings/dashboard/preferences", save_preferences);
-	router.get(R"(/api/organisation/([^/]+)/dashboard)", organisation_dashboard);
-	router.post(R"(/api/organisation/([^/]+)/dismiss-setup)", dismiss_organisation_setup);
-	router.get(R"(/api/project/([^/]+)/([^/]+)/dashboard)", project_dashboard);
-	router.post(R"(/api/projects/([^/]+)/dismiss-setup)", dismiss_project_setup);
-	router.post(R"(/api/projects/([^/]+)/dashboard/links)", save_links);
-	router.post(R"(/api/projects/([^/]+)/dashboard/message)", save_message);
-	router.post(R"(/api/projects/([^/]+)/dashboard/layout)", save_layout);
-	router.post(R"(/api/projects/([^/]+)/dashboard/team)", save_team);
-	router.get(R"(/api/weather/([^/]+))", weather);
-	router.get(R"(/api/project/([^/]+)/([^/]+)/open-items)", [](Call& call) {
-		auto& db = call.db();
-		const auto access = access::project_access(db, call.session().user_id, call.match(1), call.match(2));
-		return http::ok({{"openItemsData", open_items(db, access.organisation_id, access.project_id, call.session().user_id)}});
+	using namespace access;
+	router.get("/api/dashboard", signed_in(), personal_dashboard);
+	router.post("/api/settings/dashboard/preferences", signed_in(), save_preferences);
+	router.get("/api/organisation/:organisationId/dashboard", in_organisation(), organisation_dashboard);
+	router.post("/api/organisation/:organisationId/dismiss-setup", organisation_admin(), dismiss_organisation_setup);
+	router.get("/api/project/:organisationId/:projectId/dashboard", project_member(), project_dashboard);
+	// Dashboard changes are shared by everyone on the project, so they need the settings right.
+	const auto project_admin = project_member("can_manage_project_settings");
+	router.post("/api/projects/:projectId/dismiss-setup", project_admin, dismiss_project_setup);
+	router.post("/api/projects/:projectId/dashboard/links", project_admin, save_links);
+	router.post("/api/projects/:projectId/dashboard/message", project_admin, save_message);
+	router.post("/api/projects/:projectId/dashboard/layout", project_admin, save_layout);
+	router.post("/api/projects/:projectId/dashboard/team", project_admin, save_team);
+	router.get("/api/weather/:projectId", project_member(), weather);
+	router.get("/api/project/:organisationId/:projectId/open-items", project_member(), [](Call& call) {
+		const auto& access = call.project();
+		return http::ok({{"openItemsData",
+			open_items(call.db(), access.organisation_id, access.project_id, call.session().user_id)}});
 	});
-	router.get(R"(/api/project/([^/]+)/([^/]+)/recent-activity)", [](Call& call) {
-		auto& db = call.db();
-		const auto access = access::project_access(db, call.session().user_id, call.match(1), call.match(2));
-		return http::ok({{"recentActivityData", recent_activity(db, access.organisation_id, access.project_id, call.session().user_id)}});
+	router.get("/api/project/:organisationId/:projectId/recent-activity", project_member(), [](Call& call) {
+		const auto& access = call.project();
+		return http::ok({{"recentActivityData",
+			recent_activity(call.db(), access.organisation_id, access.project_id, call.session().user_id)}});
 	});
 }
 

@@ -50,9 +50,9 @@ json remove(Call& call) {
 }  // namespace
 
 void register_favourites(http::Router& router) {
-	router.get("/api/favorites", list);
-	router.post("/api/favorites", add);
-	router.del("/api/favorites", remove);
+	router.get("/api/favorites", access::signed_in(), list);
+	router.post("/api/favorites", access::signed_in(), add);
+	router.del("/api/favorites", access::signed_in(), remove);
 }
 
 }  // namespace quenby::modules

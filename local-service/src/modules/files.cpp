@@ -233,8 +233,8 @@ json request_multipart(Call& call) {
 
 // The pre-signed address stands in for object storage: the signature is the only credential.
 json upload_part(Call& call, const httplib::ContentReader& reader) {
-	const auto upload_id = call.match(1);
-	const auto part_number = std::stoll(call.match(2));
+	const auto upload_id = call.param("uploadId");
+	const auto part_number = std::stoll(call.param("partNumber"));
 	std::int64_t expires = 0;
 	try {
 		expires = std::stoll(call.query("expires"));
@@ -535,11 +535,13 @@ std::string receive_image(Call& call, const httplib::ContentReader& reader, cons
 }
 
 void register_files(http::Router& router) {
-	router.post_streaming("/api/files/storage", store_file);
-	router.post("/api/files/presigned-multipart-url", request_multipart);
-	router.put_streaming(R"(/storage-parts/([A-Za-z0-9_-]{1,64})/(\d{1,5}))", upload_part);
-	router.post("/api/files/complete-multipart-upload", complete_multipart);
-	router.del("/api/files/storage", [](Call& call) {
+	using access::signed_in;
+	router.post_streaming("/api/files/storage", signed_in(), store_file);
+	router.post("/api/files/presigned-multipart-url", signed_in(), request_multipart);
+	router.put_streaming("/storage-parts/:uploadId([A-Za-z0-9_-]{1,64})/:partNumber(\\d{1,5})", access::anyone(),
+		upload_part);
+	router.post("/api/files/complete-multipart-upload", signed_in(), complete_multipart);
+	router.del("/api/files/storage", signed_in(), [](Call& call) {
 		const auto key = call.query("key");
 		const auto file = files::is_valid_storage_key(key) ? find_file_by_key(call.db(), key) : std::nullopt;
 		if (!file) throw HttpError(404, "No such file");
@@ -547,27 +549,28 @@ void register_files(http::Router& router) {
 		remove_stored_file(call, *file);
 		return http::ok();
 	});
-	router.get(R"(/api/files/storage/(.+))", [](Call& call) { return fetch_by_key(call, call.match(1)); });
-	router.get(R"(/api/files/mail-attachments/(.+))", [](Call& call) {
-		return fetch_by_key(call, "mail-attachments/" + call.match(1));
+	router.get("/api/files/storage/*key", signed_in(), [](Call& call) { return fetch_by_key(call, call.param("key")); });
+	router.get("/api/files/mail-attachments/*key", signed_in(), [](Call& call) {
+		return fetch_by_key(call, "mail-attachments/" + call.param("key"));
 	});
-	router.get(R"(/api/documents/([^/]+)/download)", [](Call& call) {
-		send_stored_file(call, readable_document(call, call.match(1)), delivery_asked(call));
+	router.get("/api/documents/:documentId/download", signed_in(), [](Call& call) {
+		send_stored_file(call, readable_document(call, call.param("documentId")), delivery_asked(call));
 		return json();
 	});
-	router.get(R"(/api/documents/([^/]+)/preview)", [](Call& call) {
-		send_stored_file(call, readable_document(call, call.match(1)), Delivery::Inline);
+	router.get("/api/documents/:documentId/preview", signed_in(), [](Call& call) {
+		send_stored_file(call, readable_document(call, call.param("documentId")), Delivery::Inline);
 		return json();
 	});
-	router.post("/api/documents/downloadzip", download_zip);
+	router.post("/api/documents/downloadzip", signed_in(), download_zip);
 	// Organisation documents first: their address would also fit the project pattern.
-	router.get(R"(/api/([^/]+)/documents/documents/([^/]+)/thumbnail)", [](Call& call) {
-		return thumbnail(call, call.match(2));
+	router.get("/api/:organisationId/documents/documents/:documentId/thumbnail", signed_in(), [](Call& call) {
+		return thumbnail(call, call.param("documentId"));
 	});
-	router.get(R"(/api/([^/]+)/([^/]+)/documents/([^/]+)/thumbnail)", [](Call& call) {
-		const auto file = find_file_by_id(call.db(), call.match(3));
-		if (!file || file->project_id != call.match(2) || file->organisation_id != call.match(1)) throw HttpError(404, "No such document");
-		return thumbnail(call, call.match(3));
+	router.get("/api/:organisationId/:projectId/documents/:documentId/thumbnail", signed_in(), [](Call& call) {
+		const auto file = find_file_by_id(call.db(), call.param("documentId"));
+		if (!file || file->project_id != call.param("projectId") || file->organisation_id != call.param("organisationId"))
+			throw HttpError(404, "No such document");
+		return thumbnail(call, file->id);
 	});
 }
 

@@ -34,9 +34,9 @@ http::Router::Handler help_request(std::string kind, std::string team_address) {
 }  // namespace
 
 void register_help(http::Router& router) {
-	router.post("/api/support", help_request("support", "support@quenby.test"));
-	router.post("/api/feedback", help_request("feedback", "feedback@quenby.test"));
-	router.post("/api/referandearn", help_request("referral", "referrals@quenby.test"));
+	router.post("/api/support", access::signed_in(), help_request("support", "support@quenby.test"));
+	router.post("/api/feedback", access::signed_in(), help_request("feedback", "feedback@quenby.test"));
+	router.post("/api/referandearn", access::signed_in(), help_request("referral", "referrals@quenby.test"));
 }
 
 }  // namespace quenby::modules

@@ -39,8 +39,8 @@ json organisation_users(store::Connection& db, const std::string& organisation_i
 json organisation_layout(Call& call) {
 	const auto& session = call.session();
 	auto& db = call.db();
-	const auto organisation_id = call.match(1);
-	const auto access = access::organisation_access(db, session.user_id, organisation_id);
+	const auto& access = call.organisation();
+	const auto& organisation_id = access.organisation_id;
 	auto projects = json::array();
 	for (const auto& project : project_summaries(db, session.user_id))
 		if (project["organisationId"] == organisation_id) projects.push_back(project_record(db, project["projectId"]));
@@ -71,9 +71,8 @@ json organisation_layout(Call& call) {
 }
 
 json project_layout(Call& call) {
-	const auto& session = call.session();
 	auto& db = call.db();
-	const auto access = access::project_access(db, session.user_id, call.match(1), call.match(2));
+	const auto& access = call.project();
 	return http::ok({{"project", project_record(db, access.project_id)}, {"projectAccess", true},
 		{"isHostOrganisation", access.host_member}, {"projectPermissions", access.permissions},
 		{"pendingApprovalsCount", 0}});
@@ -96,9 +95,9 @@ json user_organisations(Call& call) {
 
 json set_active(Call& call) {
 	const auto& session = call.session();
-	const auto organisation_id = http::required_text(call.body(), "organisationId");
+	const auto& access = call.organisation();
+	const auto& organisation_id = access.organisation_id;
 	auto& db = call.db();
-	const auto access = access::organisation_membership(db, session.user_id, organisation_id);
 	db.run("UPDATE users SET active_organisation_id = ? WHERE id = ?", organisation_id, session.user_id);
 	return http::ok({{"message", "Switching to " + access.name + "..."}, {"organisationId", organisation_id},
 		{"organisationName", access.name}});
@@ -107,17 +106,18 @@ json set_active(Call& call) {
 }  // namespace
 
 void register_layout(http::Router& router) {
-	router.get("/api/layout", root_layout);
-	router.get(R"(/api/organisation/([^/]+)/layout)", organisation_layout);
-	router.get(R"(/api/project/([^/]+)/([^/]+)/layout)", project_layout);
-	router.get("/api/projects/info/header-data", [](Call& call) {
+	using namespace access;
+	router.get("/api/layout", signed_in(), root_layout);
+	router.get("/api/organisation/:organisationId/layout", in_organisation(), organisation_layout);
+	router.get("/api/project/:organisationId/:projectId/layout", project_member(), project_layout);
+	router.get("/api/projects/info/header-data", signed_in(), [](Call& call) {
 		const auto& session = call.session();
 		auto data = header_data(call.db(), session.user_id);
 		data.erase("userActiveOrganisation");
 		return http::ok(data);
 	});
-	router.get("/api/organisations/user", user_organisations);
-	router.post("/api/settings/profile/organisation/set-active", set_active);
+	router.get("/api/organisations/user", signed_in(), user_organisations);
+	router.post("/api/settings/profile/organisation/set-active", organisation_member().from_body(), set_active);
 }
 
 }  // namespace quenby::modules

@@ -81,15 +81,8 @@ json create(Call& call) {
 	return http::ok({{"data", {{"id", id}}}});
 }
 
-access::OrganisationAccess settings_access(Call& call, const std::string& organisation_id) {
-	const auto access = access::organisation_membership(call.db(), call.session().user_id, organisation_id);
-	access::require(access.permissions, "settings", "can_manage_organisation_settings");
-	return access;
-}
-
 json update(Call& call) {
-	const auto organisation_id = call.match(1);
-	settings_access(call, organisation_id);
+	const auto& organisation_id = call.organisation().organisation_id;
 	const auto& body = call.body();
 	const auto discipline = http::optional_text(body, "discipline");
 	const auto prefix = http::optional_text(body, "mailPrefix");
@@ -101,21 +94,16 @@ json update(Call& call) {
 }
 
 json save_address(Call& call) {
-	const auto organisation_id = call.match(1);
-	settings_access(call, organisation_id);
 	const auto& body = call.body();
 	call.db().run(
 		"UPDATE organisations SET street_address1 = ?, city = ?, state = ?, postal_code = ?, country = ? WHERE id = ?",
 		http::optional_text(body, "streetAddress1"), http::optional_text(body, "city"), http::optional_text(body, "state"),
-		http::optional_text(body, "postalCode"), http::optional_text(body, "country"), organisation_id);
+		http::optional_text(body, "postalCode"), http::optional_text(body, "country"), call.organisation().organisation_id);
 	return http::ok();
 }
 
 json tool_defaults(Call& call) {
-	const auto organisation_id = http::required_text(call.body(), "organisationId");
-	const auto access = access::organisation_membership(call.db(), call.session().user_id, organisation_id);
-	access::require(access.permissions, "tools", "can_manage_organisation_tools");
-	call.db().run("UPDATE organisations SET tool_defaults_created = 1 WHERE id = ?", organisation_id);
+	call.db().run("UPDATE organisations SET tool_defaults_created = 1 WHERE id = ?", call.organisation().organisation_id);
 	return http::ok();
 }
 
@@ -198,11 +186,8 @@ json onboarding_profile(Call& call) {
 }
 
 std::string logo_organisation(Call& call) {
-	const auto organisation_id = call.query("organisationId");
-	if (organisation_id.empty()) throw HttpError(400, "organisationId is required");
 	if (call.query("type") != "logo" && !call.query("type").empty()) throw HttpError(400, "type must be logo");
-	settings_access(call, organisation_id);
-	return organisation_id;
+	return call.organisation().organisation_id;
 }
 
 void drop_picture(Call& call, const std::optional<std::string>& key) {
@@ -228,8 +213,7 @@ json remove_logo(Call& call) {
 }
 
 json picture(Call& call, const std::string& space) {
-	call.session();
-	const auto key = call.match(1);
+	const auto key = call.param("key");
 	const auto file = key.rfind(space + "/", 0) == 0 ? find_file_by_key(call.db(), key) : std::nullopt;
 	if (!file) throw HttpError(404, "No such image");
 	send_stored_file(call, *file, Delivery::Inline);
@@ -260,22 +244,24 @@ json remove_avatar(Call& call) {
 }  // namespace
 
 void register_organisations(http::Router& router) {
-	router.get("/api/organisations/search", search);
-	router.post("/api/organisations", create);
-	router.post_streaming("/api/organisations/image", upload_logo);
-	router.del("/api/organisations/image", remove_logo);
-	router.get(R"(/api/organisations/image/(.+))", [](Call& call) { return picture(call, "organisations"); });
-	router.get(R"(/api/projects/image/(.+))", [](Call& call) { return picture(call, "projects"); });
-	router.post("/api/organisations/join", join);
-	router.patch(R"(/api/organisations/([^/]+))", update);
-	router.post(R"(/api/organisations/([^/]+)/settings/address)", save_address);
-	router.post("/api/tool-defaults", tool_defaults);
-	router.get("/api/user/applications", applications);
-	router.post("/api/user/applications/revoke", revoke);
-	router.get("/api/onboarding/layout", onboarding_layout);
-	router.post("/api/onboarding/profile", onboarding_profile);
-	router.post_streaming("/api/settings/account/profile/avatar", upload_avatar);
-	router.del("/api/settings/account/profile/avatar", remove_avatar);
+	using namespace access;
+	router.get("/api/organisations/search", signed_in(), search);
+	router.post("/api/organisations", signed_in(), create);
+	router.post_streaming("/api/organisations/image", organisation_admin().from_query(), upload_logo);
+	router.del("/api/organisations/image", organisation_admin().from_query(), remove_logo);
+	// Pictures are shown to anyone signed in: they appear wherever the organisation or project does.
+	router.get("/api/organisations/image/*key", signed_in(), [](Call& call) { return picture(call, "organisations"); });
+	router.get("/api/projects/image/*key", signed_in(), [](Call& call) { return picture(call, "projects"); });
+	router.post("/api/organisations/join", signed_in(), join);
+	router.patch("/api/organisations/:organisationId", organisation_admin(), update);
+	router.post("/api/organisations/:organisationId/settings/address", organisation_admin(), save_address);
+	router.post("/api/tool-defaults", organisation_member("can_manage_organisation_tools").from_body(), tool_defaults);
+	router.get("/api/user/applications", signed_in(), applications);
+	router.post("/api/user/applications/revoke", signed_in(), revoke);
+	router.get("/api/onboarding/layout", signed_in(), onboarding_layout);
+	router.post("/api/onboarding/profile", signed_in(), onboarding_profile);
+	router.post_streaming("/api/settings/account/profile/avatar", signed_in(), upload_avatar);
+	router.del("/api/settings/account/profile/avatar", signed_in(), remove_avatar);
 }
 
 }  // namespace quenby::modules

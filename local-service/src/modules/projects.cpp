@@ -24,18 +24,15 @@ json add_project_data(Call& call) {
 }
 
 json add_project(Call& call) {
-	const auto& session = call.session();
-	const auto& body = call.body();
-	const auto name = validation::trim(http::required_text(body, "name"));
-	const auto organisation_id = http::required_text(body, "organisationId");
+	const auto& access = call.organisation();
+	const auto& organisation_id = access.organisation_id;
+	const auto name = validation::trim(http::required_text(call.body(), "name"));
 	if (name.size() < 2) http::fail_form(400, {{"name", {"Project name must be at least 2 characters."}}});
 	if (name.size() > 50) http::fail_form(400, {{"name", {"Project name must be less than 50 characters."}}});
 	auto& db = call.db();
-	const auto access = access::organisation_membership(db, session.user_id, organisation_id);
 	if (access.account_type != "host") throw HttpError(403, "Only host organisations can create projects");
 	if (db.integer("SELECT can_create_projects FROM organisations WHERE id = ?", organisation_id) == 0)
 		throw HttpError(403, "This organisation cannot create projects");
-	access::require(access.permissions, "projects", "can_create_projects");
 	const auto owner_template = db.text(
 		"SELECT id FROM permission_templates WHERE organisation_id = ? AND scope = 'project' AND project_id IS NULL "
 		"AND name LIKE '%owner%' ORDER BY date_created LIMIT 1",
@@ -53,8 +50,7 @@ json add_project(Call& call) {
 
 json update_settings(Call& call) {
 	auto& db = call.db();
-	const auto access = access::project_access(db, call.session().user_id, call.match(1), call.match(2));
-	access::require(access.permissions, "settings", "can_manage_project_settings");
+	const auto& access = call.project();
 	const auto& body = call.body();
 	const auto code = http::optional_text(body, "projectCode");
 	const auto description = http::optional_text(body, "description");
@@ -75,21 +71,19 @@ json update_settings(Call& call) {
 }
 
 json activate_templates(Call& call) {
-	auto& db = call.db();
-	const auto organisation_id = http::required_text(call.body(), "organisationId");
-	const auto access = access::project_access(db, call.session().user_id, organisation_id, call.match(1));
-	access::require(access.permissions, "tools", "can_manage_project_tools");
-	db.run("UPDATE projects SET templates_activated = 1 WHERE id = ?", access.project_id);
+	call.db().run("UPDATE projects SET templates_activated = 1 WHERE id = ?", call.project().project_id);
 	return http::ok();
 }
 
 }  // namespace
 
 void register_projects(http::Router& router) {
-	router.get("/api/add-project/data", add_project_data);
-	router.post("/api/add-project", add_project);
-	router.patch(R"(/api/([^/]+)/([^/]+)/settings)", update_settings);
-	router.post(R"(/api/projects/([^/]+)/activate-templates)", activate_templates);
+	using namespace access;
+	router.get("/api/add-project/data", signed_in(), add_project_data);
+	router.post("/api/add-project", organisation_member("can_create_projects").from_body(), add_project);
+	router.patch("/api/:organisationId/:projectId/settings", project_member("can_manage_project_settings"), update_settings);
+	router.post("/api/projects/:projectId/activate-templates", project_member("can_manage_project_tools").from_body(),
+		activate_templates);
 }
 
 }  // namespace quenby::modules

@@ -110,16 +110,17 @@ void finish(Call& call, const std::string& provider) {
 }  // namespace
 
 void register_provider_pages(http::Router& router) {
-	router.get(R"(/auth/(google|microsoft))", [](Call& call) {
-		show_page(call, call.match(1), "");
+	using access::anyone;
+	router.get("/auth/:provider(google|microsoft)", anyone(), [](Call& call) {
+		show_page(call, call.param("provider"), "");
 		return json();
 	});
-	router.post(R"(/auth/(google|microsoft))", [](Call& call) {
-		finish(call, call.match(1));
+	router.post("/auth/:provider(google|microsoft)", anyone(), [](Call& call) {
+		finish(call, call.param("provider"));
 		return json();
 	});
 	// The web kind signs out by loading this page.
-	router.get("/auth/signout", [](Call& call) {
+	router.get("/auth/signout", anyone(), [](Call& call) {
 		http::end_session(call.db(), call.ctx, call.request, call.response);
 		call.response.set_redirect("/auth", 302);
 		call.responded = true;

@@ -130,6 +130,7 @@ json search(Call& call) {
 
 }  // namespace
 
-void register_search(http::Router& router) { router.get("/api/search", search); }
+// The scope (organisation or project) is optional and checked once the query is long enough.
+void register_search(http::Router& router) { router.get("/api/search", access::signed_in(), search); }
 
 }  // namespace quenby::modules
