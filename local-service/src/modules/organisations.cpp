@@ -5,7 +5,7 @@
 #include "core/validation.h"
 #include "modules/modules.h"
 #include "modules/records.h"
-#include "modules/stored_files.h"
+#include "modules/files/stored_files.h"
 
 namespace quenby::modules {
 
