@@ -20,12 +20,12 @@ inline constexpr std::int64_t kMaxImageSize = 10LL * 1024 * 1024;
 
 // Where an upload goes: the project, or the organisation for its own documents.
 struct Placement {
-	std::optional<std::string> organisation_id;
-	std::optional<std::string> project_id;
+  std::optional<std::string> organisation_id;
+  std::optional<std::string> project_id;
 };
 // The right a namespace asks of uploaders, by where the file goes; 400 for a key outside the store.
 Placement authorise_upload(http::Call& call, const std::string& key, const std::string& organisation_id,
-	const std::string& project_id);
+                           const std::string& project_id);
 // Reading: the uploader, the project's people who see the file's area, the organisation's members.
 void authorise_read(http::Call& call, const StoredFile& file);
 void authorise_delete(http::Call& call, const StoredFile& file);
@@ -38,11 +38,11 @@ StoredFile insert_file(http::Call& call, StoredFile file);
 http::json file_answer(const StoredFile& file);
 
 struct ReceivedPart {
-	std::string file_name;
-	std::string content_type;
-	std::string blob_id;
-	std::int64_t size = 0;
-	std::string head;  // the first bytes, for recognising pictures
+  std::string file_name;
+  std::string content_type;
+  std::string blob_id;
+  std::int64_t size = 0;
+  std::string head;  // the first bytes, for recognising pictures
 };
 // Streams the multipart field `file` to a new blob without holding it in memory.
 ReceivedPart receive_file_field(http::Call& call, const httplib::ContentReader& reader, std::int64_t max_size);
