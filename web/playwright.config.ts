@@ -1,22 +1,18 @@
 import { defineConfig } from '@playwright/test';
 
 /**
- * End-to-end tests run in Debian's Chromium against an app served on this machine.
- * QUENBY_E2E_URL names the server; without it the built front end is served by `vite preview`
- * on QUENBY_E2E_PORT.
+ * End-to-end tests in Debian's Chromium. Each worker starts its own local service with fresh demo
+ * data (e2e/fixtures.ts), serving the front end built by scripts/e2e-web.sh; QUENBY_E2E_WORKERS
+ * sets how many run at once.
  */
-const previewPort = process.env.QUENBY_E2E_PORT ?? '4173';
-const baseURL = process.env.QUENBY_E2E_URL ?? `http://127.0.0.1:${previewPort}`;
-
 export default defineConfig({
 	testDir: 'e2e',
 	testMatch: '**/*.test.ts',
-	fullyParallel: false,
-	workers: 1,
+	fullyParallel: true,
+	workers: Number(process.env.QUENBY_E2E_WORKERS ?? 2),
 	retries: 0,
 	reporter: [['list']],
 	use: {
-		baseURL,
 		launchOptions: {
 			executablePath: '/usr/bin/chromium',
 			args: [
@@ -30,8 +26,5 @@ export default defineConfig({
 				'--disable-sync'
 			]
 		}
-	},
-	webServer: process.env.QUENBY_E2E_URL
-		? undefined
-		: { command: `npx vite preview --host 127.0.0.1 --port ${previewPort} --strictPort`, url: baseURL, reuseExistingServer: false }
+	}
 });

@@ -8,10 +8,10 @@
 namespace quenby {
 
 struct Options {
-	ServiceConfig config;
-	int port = 8787;
-	bool reset = false;
-	bool show_help = false;
+  ServiceConfig config;
+  int port = 8787;
+  bool reset = false;
+  bool show_help = false;
 };
 
 // Nothing when the arguments are not understood; `error` then says why.

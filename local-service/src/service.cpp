@@ -12,21 +12,21 @@ namespace quenby {
 namespace {
 
 std::string load_signing_key(const std::filesystem::path& file) {
-	std::ifstream in(file);
-	std::string key;
-	if (in >> key && key.size() == 64) return key;
-	key = crypto::random_key();
-	{
-		std::ofstream out(file, std::ios::trunc);
-		out << key << '\n';
-	}
-	std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-	return key;
+  std::ifstream in(file);
+  std::string key;
+  if (in >> key && key.size() == 64) return key;
+  key = crypto::random_key();
+  {
+    std::ofstream out(file, std::ios::trunc);
+    out << key << '\n';
+  }
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  return key;
 }
 
 std::filesystem::path prepared(const std::filesystem::path& folder) {
-	std::filesystem::create_directories(folder);
-	return folder;
+  std::filesystem::create_directories(folder);
+  return folder;
 }
 
 constexpr auto kHangFor = std::chrono::seconds(60);
@@ -34,79 +34,89 @@ constexpr auto kHangFor = std::chrono::seconds(60);
 }  // namespace
 
 Context::Context(ServiceConfig config_, Clock clock_)
-	: config(std::move(config_)),
-	  clock(std::move(clock_)),
-	  db(prepared(config.data_folder) / "quenby.sqlite3", config.threads + 2),
-	  outbox(config.data_folder / "outbox"),
-	  blobs(config.data_folder),
-	  signing_key(load_signing_key(config.data_folder / "signing.key")) {}
+    : config(std::move(config_)),
+      clock(std::move(clock_)),
+      db(prepared(config.data_folder) / "quenby.sqlite3", config.threads + 2),
+      outbox(config.data_folder / "outbox"),
+      blobs(config.data_folder),
+      signing_key(load_signing_key(config.data_folder / "signing.key")) {}
 
 Service::Service(ServiceConfig config, Clock clock) {
-	crypto::initialise();
-	const auto threads = config.threads;
-	context_ = std::make_unique<Context>(std::move(config), std::move(clock));
-	{
-		auto db = context_->db.lease();
-		store::migrate(*db);
-		if (context_->config.seed_demo) seed::seed_demo_if_empty(*db, *context_);
-	}
-	server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-	// Small JSON answers otherwise wait out the peer's delayed acknowledgement (~40 ms each).
-	server_.set_tcp_nodelay(true);
-	server_.set_keep_alive_max_count(1000);
+  crypto::initialise();
+  const auto threads = config.threads;
+  context_ = std::make_unique<Context>(std::move(config), std::move(clock));
+  {
+    auto db = context_->db.lease();
+    store::migrate(*db);
+    if (context_->config.seed_demo) seed::seed_demo_if_empty(*db, *context_);
+  }
+  server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  // Small JSON answers otherwise wait out the peer's delayed acknowledgement (~40 ms each).
+  server_.set_tcp_nodelay(true);
+  server_.set_keep_alive_max_count(1000);
 
-	auto& ctx = *context_;
-	server_.set_pre_routing_handler([&ctx](const httplib::Request& request, httplib::Response& response) {
-		if (!ctx.config.test_faults || request.path == "/api/test/faults") return httplib::Server::HandlerResponse::Unhandled;
-		const auto fault = ctx.faults.take(request.path);
-		if (!fault) return httplib::Server::HandlerResponse::Unhandled;
-		switch (*fault) {
-			case http::Fault::Error: http::send_failure(response, 500, "Injected failure"); break;
-			case http::Fault::Malformed: response.set_content("{\"success\": tru", "application/json"); break;
-			case http::Fault::Hang:
-				ctx.faults.hang(kHangFor);
-				http::send_failure(response, 500, "Injected hang");
-				break;
-		}
-		return httplib::Server::HandlerResponse::Handled;
-	});
-	server_.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request& request,
-																	  httplib::Response& response) {
-		if (!response.body.empty() || request.path.rfind("/api/", 0) != 0) return httplib::Server::HandlerResponse::Unhandled;
-		http::send_failure(response, response.status, response.status == 404 ? "Not found" : "Request failed");
-		return httplib::Server::HandlerResponse::Handled;
-	}));
-	server_.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
-		response.set_header("X-Content-Type-Options", "nosniff");
-	});
+  auto& ctx = *context_;
+  server_.set_pre_routing_handler([&ctx](const httplib::Request& request, httplib::Response& response) {
+    if (!ctx.config.test_faults || request.path == "/api/test/faults")
+      return httplib::Server::HandlerResponse::Unhandled;
+    const auto fault = ctx.faults.take(request.path);
+    if (!fault) return httplib::Server::HandlerResponse::Unhandled;
+    switch (*fault) {
+      case http::Fault::Error:
+        http::send_failure(response, 500, "Injected failure");
+        break;
+      case http::Fault::Malformed:
+        response.set_content("{\"success\": tru", "application/json");
+        break;
+      case http::Fault::Hang:
+        ctx.faults.hang(kHangFor);
+        http::send_failure(response, 500, "Injected hang");
+        break;
+    }
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  server_.set_error_handler(
+      httplib::Server::HandlerWithResponse([](const httplib::Request& request, httplib::Response& response) {
+        if (!response.body.empty() || request.path.rfind("/api/", 0) != 0)
+          return httplib::Server::HandlerResponse::Unhandled;
+        http::send_failure(response, response.status, response.status == 404 ? "Not found" : "Request failed");
+        return httplib::Server::HandlerResponse::Handled;
+      }));
+  server_.set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+    response.set_header("X-Content-Type-Options", "nosniff");
+  });
 
-	http::Router router(server_, ctx);
-	modules::register_auth(router);
-	modules::register_provider_pages(router);
-	modules::register_layout(router);
-	modules::register_organisations(router);
-	modules::register_projects(router);
-	modules::register_files(router);
-	modules::register_favourites(router);
-	modules::register_search(router);
-	modules::register_help(router);
-	modules::register_dashboard(router);
-	// Last: its fallback answers every path the others did not claim.
-	modules::register_site(router, server_);
+  http::Router router(server_, ctx);
+  modules::register_auth(router);
+  modules::register_provider_pages(router);
+  modules::register_layout(router);
+  modules::register_organisations(router);
+  modules::register_projects(router);
+  modules::register_files(router);
+  modules::register_favourites(router);
+  modules::register_search(router);
+  modules::register_help(router);
+  modules::register_dashboard(router);
+  // Last: its fallback answers every path the others did not claim.
+  modules::register_site(router, server_);
 }
 
-Service::~Service() { stop(); }
+Service::~Service() {
+  stop();
+}
 
 int Service::bind(int port) {
-	if (port == 0) return server_.bind_to_any_port("127.0.0.1");
-	return server_.bind_to_port("127.0.0.1", port) ? port : -1;
+  if (port == 0) return server_.bind_to_any_port("127.0.0.1");
+  return server_.bind_to_port("127.0.0.1", port) ? port : -1;
 }
 
-void Service::run() { server_.listen_after_bind(); }
+void Service::run() {
+  server_.listen_after_bind();
+}
 
 void Service::stop() {
-	context_->faults.release_all();
-	server_.stop();
+  context_->faults.release_all();
+  server_.stop();
 }
 
 }  // namespace quenby

@@ -7,202 +7,216 @@ namespace quenby::testing {
 namespace {
 
 const std::string kKey = "documents/AbCdEfGhIjKlMnOpQrStU-Level-1-plan.pdf";
-const std::string kStore = "/api/files/storage?key=" + std::string("documents%2FAbCdEfGhIjKlMnOpQrStU-Level-1-plan.pdf") +
-	"&contentType=application%2Fpdf&projectId=riverside&organisationId=harbourline";
+const std::string kStore =
+    "/api/files/storage?key=" + std::string("documents%2FAbCdEfGhIjKlMnOpQrStU-Level-1-plan.pdf") +
+    "&contentType=application%2Fpdf&projectId=riverside&organisationId=harbourline";
 
 TEST(Storage, StoresFetchesAndDeletesAFile) {
-	TestService service;
-	TestClient liam(service);
-	liam.sign_in("liam@harbourline.test");
-	const auto stored = liam.upload(kStore, "file", "Level 1 plan.pdf", "application/pdf", "%PDF-1.4 body");
-	ASSERT_EQ(stored.status, 200) << stored.raw;
-	EXPECT_EQ(stored.body["storageKey"], kKey);
-	EXPECT_EQ(stored.body["fileName"], "Level 1 plan.pdf");
-	EXPECT_EQ(stored.body["contentLength"], 13);
-	const auto id = stored.body["documentId"].get<std::string>();
+  TestService service;
+  TestClient liam(service);
+  liam.sign_in("liam@harbourline.test");
+  const auto stored = liam.upload(kStore, "file", "Level 1 plan.pdf", "application/pdf", "%PDF-1.4 body");
+  ASSERT_EQ(stored.status, 200) << stored.raw;
+  EXPECT_EQ(stored.body["storageKey"], kKey);
+  EXPECT_EQ(stored.body["fileName"], "Level 1 plan.pdf");
+  EXPECT_EQ(stored.body["contentLength"], 13);
+  const auto id = stored.body["documentId"].get<std::string>();
 
-	EXPECT_EQ(liam.upload(kStore, "file", "again.pdf", "application/pdf", "x").status, 409);
+  EXPECT_EQ(liam.upload(kStore, "file", "again.pdf", "application/pdf", "x").status, 409);
 
-	const auto preview = liam.get("/api/files/storage/" + kKey + "?preview=true");
-	EXPECT_EQ(preview.raw, "%PDF-1.4 body");
-	EXPECT_EQ(preview.header("Content-Disposition").rfind("inline", 0), 0u);
-	const auto download = liam.get("/api/documents/" + id + "/download");
-	EXPECT_EQ(download.header("Content-Disposition").rfind("attachment", 0), 0u);
+  const auto preview = liam.get("/api/files/storage/" + kKey + "?preview=true");
+  EXPECT_EQ(preview.raw, "%PDF-1.4 body");
+  EXPECT_EQ(preview.header("Content-Disposition").rfind("inline", 0), 0u);
+  const auto download = liam.get("/api/documents/" + id + "/download");
+  EXPECT_EQ(download.header("Content-Disposition").rfind("attachment", 0), 0u);
 
-	TestClient grace(service);
-	grace.sign_in("grace@northgate.test");
-	EXPECT_EQ(grace.get("/api/documents/" + id + "/preview").status, 200);
-	EXPECT_EQ(grace.send("DELETE", "/api/files/storage?key=" + kKey, "").status, 403);
-	EXPECT_EQ(liam.send("DELETE", "/api/files/storage?key=" + kKey, "").status, 200);
-	EXPECT_EQ(liam.get("/api/documents/" + id + "/download").status, 404);
+  TestClient grace(service);
+  grace.sign_in("grace@northgate.test");
+  EXPECT_EQ(grace.get("/api/documents/" + id + "/preview").status, 200);
+  EXPECT_EQ(grace.send("DELETE", "/api/files/storage?key=" + kKey, "").status, 403);
+  EXPECT_EQ(liam.send("DELETE", "/api/files/storage?key=" + kKey, "").status, 200);
+  EXPECT_EQ(liam.get("/api/documents/" + id + "/download").status, 404);
 }
 
 TEST(Storage, RefusesWhoMayNotAndKeysOutsideTheStore) {
-	TestService service;
-	TestClient anonymous(service);
-	EXPECT_EQ(anonymous.upload(kStore, "file", "a.pdf", "application/pdf", "x").status, 401);
+  TestService service;
+  TestClient anonymous(service);
+  EXPECT_EQ(anonymous.upload(kStore, "file", "a.pdf", "application/pdf", "x").status, 401);
 
-	TestClient noah(service);
-	noah.sign_in("noah@quenby.test");
-	EXPECT_EQ(noah.upload(kStore, "file", "a.pdf", "application/pdf", "x").status, 403);
+  TestClient noah(service);
+  noah.sign_in("noah@quenby.test");
+  EXPECT_EQ(noah.upload(kStore, "file", "a.pdf", "application/pdf", "x").status, 403);
 
-	TestClient ava(service);
-	ava.sign_in("ava@harbourline.test");
-	for (const auto* key : {"..%2F..%2Fescape.pdf", "documents%2F..%2F..%2Fescape.pdf", "%2Fetc%2Fpasswd", "other%2Fa.pdf"}) {
-		const auto answer =
-			ava.upload(std::string("/api/files/storage?key=") + key + "&projectId=riverside", "file", "a.pdf", "application/pdf", "x");
-		EXPECT_EQ(answer.status, 400) << key;
-	}
-	EXPECT_FALSE(std::filesystem::exists(service.folder().parent_path() / "escape.pdf"));
-	EXPECT_EQ(ava.get("/api/files/storage/documents/../../quenby.sqlite3").status, 404);
-	EXPECT_EQ(ava.upload(kStore, "other", "a.pdf", "application/pdf", "x").status, 400);
-	EXPECT_EQ(ava.send("POST", kStore, "not multipart", "text/plain").status, 400);
+  TestClient ava(service);
+  ava.sign_in("ava@harbourline.test");
+  for (const auto* key :
+       {"..%2F..%2Fescape.pdf", "documents%2F..%2F..%2Fescape.pdf", "%2Fetc%2Fpasswd", "other%2Fa.pdf"}) {
+    const auto answer = ava.upload(std::string("/api/files/storage?key=") + key + "&projectId=riverside", "file",
+                                   "a.pdf", "application/pdf", "x");
+    EXPECT_EQ(answer.status, 400) << key;
+  }
+  EXPECT_FALSE(std::filesystem::exists(service.folder().parent_path() / "escape.pdf"));
+  EXPECT_EQ(ava.get("/api/files/storage/documents/../../quenby.sqlite3").status, 404);
+  EXPECT_EQ(ava.upload(kStore, "other", "a.pdf", "application/pdf", "x").status, 400);
+  EXPECT_EQ(ava.send("POST", kStore, "not multipart", "text/plain").status, 400);
 }
 
 TEST(Storage, QuotaAnswers403WithError) {
-	TestService service;
-	service.context().db.lease()->run("UPDATE organisations SET storage_limit = 1000 WHERE id = 'harbourline'");
-	TestClient ava(service);
-	ava.sign_in("ava@harbourline.test");
-	const auto answer = ava.upload(kStore, "file", "big.pdf", "application/pdf", std::string(2000, 'x'));
-	EXPECT_EQ(answer.status, 403);
-	EXPECT_EQ(answer.body["error"], "Storage limit exceeded");
+  TestService service;
+  service.context().db.lease()->run("UPDATE organisations SET storage_limit = 1000 WHERE id = 'harbourline'");
+  TestClient ava(service);
+  ava.sign_in("ava@harbourline.test");
+  const auto answer = ava.upload(kStore, "file", "big.pdf", "application/pdf", std::string(2000, 'x'));
+  EXPECT_EQ(answer.status, 403);
+  EXPECT_EQ(answer.body["error"], "Storage limit exceeded");
 }
 
 struct Multipart {
-	std::string upload_id;
-	std::vector<std::string> addresses;
+  std::string upload_id;
+  std::vector<std::string> addresses;
 };
 
 Multipart start_multipart(TestClient& client, std::int64_t size, int parts) {
-	const auto answer = client.post("/api/files/presigned-multipart-url",
-		{{"key", kKey}, {"contentType", "application/pdf"}, {"fileSize", size}, {"partCount", parts},
-			{"projectId", "riverside"}, {"organisationId", "harbourline"}});
-	EXPECT_EQ(answer.status, 200) << answer.raw;
-	Multipart upload{answer.body["uploadId"].get<std::string>(), {}};
-	for (const auto& part : answer.body["parts"]) {
-		const auto address = part["presignedUrl"].get<std::string>();
-		upload.addresses.push_back(address.substr(address.find("/storage-parts/")));
-	}
-	return upload;
+  const auto answer = client.post("/api/files/presigned-multipart-url", {{"key", kKey},
+                                                                         {"contentType", "application/pdf"},
+                                                                         {"fileSize", size},
+                                                                         {"partCount", parts},
+                                                                         {"projectId", "riverside"},
+                                                                         {"organisationId", "harbourline"}});
+  EXPECT_EQ(answer.status, 200) << answer.raw;
+  Multipart upload{answer.body["uploadId"].get<std::string>(), {}};
+  for (const auto& part : answer.body["parts"]) {
+    const auto address = part["presignedUrl"].get<std::string>();
+    upload.addresses.push_back(address.substr(address.find("/storage-parts/")));
+  }
+  return upload;
 }
 
 TEST(Multipart, PartsAssembleInOrderIntoOneFile) {
-	TestService service;
-	TestClient ava(service);
-	ava.sign_in("ava@harbourline.test");
-	const std::vector<std::string> chunks{"first-part|", "second-part|", "end"};
-	std::int64_t size = 0;
-	for (const auto& chunk : chunks) size += static_cast<std::int64_t>(chunk.size());
-	const auto upload = start_multipart(ava, size, 3);
-	ASSERT_EQ(upload.addresses.size(), 3u);
+  TestService service;
+  TestClient ava(service);
+  ava.sign_in("ava@harbourline.test");
+  const std::vector<std::string> chunks{"first-part|", "second-part|", "end"};
+  std::int64_t size = 0;
+  for (const auto& chunk : chunks) size += static_cast<std::int64_t>(chunk.size());
+  const auto upload = start_multipart(ava, size, 3);
+  ASSERT_EQ(upload.addresses.size(), 3u);
 
-	json parts = json::array();
-	for (int i = 2; i >= 0; --i) {
-		TestClient storage(service);
-		const auto put = storage.send("PUT", upload.addresses[i], chunks[i], "application/octet-stream");
-		ASSERT_EQ(put.status, 200);
-		ASSERT_FALSE(put.header("ETag").empty());
-		parts.insert(parts.begin(), json{{"partNumber", i + 1}, {"etag", put.header("ETag")}});
-	}
-	const json completion{{"uploadId", upload.upload_id}, {"key", kKey}, {"parts", parts}, {"projectId", "riverside"},
-		{"organisationId", "harbourline"}, {"fileName", "Level 1 plan.pdf"}, {"contentType", "application/pdf"},
-		{"contentLength", size}};
-	const auto done = ava.post("/api/files/complete-multipart-upload", completion);
-	ASSERT_EQ(done.status, 200) << done.raw;
-	EXPECT_EQ(ava.get("/api/documents/" + done.body["documentId"].get<std::string>() + "/download").raw,
-		"first-part|second-part|end");
-	EXPECT_EQ(ava.post("/api/files/complete-multipart-upload", completion).status, 404);
+  json parts = json::array();
+  for (int i = 2; i >= 0; --i) {
+    TestClient storage(service);
+    const auto put = storage.send("PUT", upload.addresses[i], chunks[i], "application/octet-stream");
+    ASSERT_EQ(put.status, 200);
+    ASSERT_FALSE(put.header("ETag").empty());
+    parts.insert(parts.begin(), json{{"partNumber", i + 1}, {"etag", put.header("ETag")}});
+  }
+  const json completion{{"uploadId", upload.upload_id},
+                        {"key", kKey},
+                        {"parts", parts},
+                        {"projectId", "riverside"},
+                        {"organisationId", "harbourline"},
+                        {"fileName", "Level 1 plan.pdf"},
+                        {"contentType", "application/pdf"},
+                        {"contentLength", size}};
+  const auto done = ava.post("/api/files/complete-multipart-upload", completion);
+  ASSERT_EQ(done.status, 200) << done.raw;
+  EXPECT_EQ(ava.get("/api/documents/" + done.body["documentId"].get<std::string>() + "/download").raw,
+            "first-part|second-part|end");
+  EXPECT_EQ(ava.post("/api/files/complete-multipart-upload", completion).status, 404);
 }
 
 TEST(Multipart, RefusesTamperedAddressesMissingPartsAndWrongTags) {
-	TestService service;
-	TestClient ava(service);
-	ava.sign_in("ava@harbourline.test");
-	const auto upload = start_multipart(ava, 8, 2);
-	TestClient storage(service);
-	auto tampered = upload.addresses[0];
-	tampered[tampered.size() - 1] = tampered.back() == 'a' ? 'b' : 'a';
-	EXPECT_EQ(storage.send("PUT", tampered, "abcd", "application/octet-stream").status, 403);
-	EXPECT_EQ(storage.send("PUT", upload.addresses[0], std::string(9, 'x'), "application/octet-stream").status, 413);
+  TestService service;
+  TestClient ava(service);
+  ava.sign_in("ava@harbourline.test");
+  const auto upload = start_multipart(ava, 8, 2);
+  TestClient storage(service);
+  auto tampered = upload.addresses[0];
+  tampered[tampered.size() - 1] = tampered.back() == 'a' ? 'b' : 'a';
+  EXPECT_EQ(storage.send("PUT", tampered, "abcd", "application/octet-stream").status, 403);
+  EXPECT_EQ(storage.send("PUT", upload.addresses[0], std::string(9, 'x'), "application/octet-stream").status, 413);
 
-	const auto first = storage.send("PUT", upload.addresses[0], "abcd", "application/octet-stream");
-	const json only_first{{"uploadId", upload.upload_id}, {"key", kKey},
-		{"parts", {{{"partNumber", 1}, {"etag", first.header("ETag")}}, {{"partNumber", 2}, {"etag", "\"nope\""}}}}};
-	EXPECT_EQ(ava.post("/api/files/complete-multipart-upload", only_first).status, 400);
+  const auto first = storage.send("PUT", upload.addresses[0], "abcd", "application/octet-stream");
+  const json only_first{
+      {"uploadId", upload.upload_id},
+      {"key", kKey},
+      {"parts", {{{"partNumber", 1}, {"etag", first.header("ETag")}}, {{"partNumber", 2}, {"etag", "\"nope\""}}}}};
+  EXPECT_EQ(ava.post("/api/files/complete-multipart-upload", only_first).status, 400);
 
-	const auto second = storage.send("PUT", upload.addresses[1], "efgh", "application/octet-stream");
-	json wrong_tag = only_first;
-	wrong_tag["parts"][1]["etag"] = first.header("ETag");
-	EXPECT_EQ(ava.post("/api/files/complete-multipart-upload", wrong_tag).status, 400);
+  const auto second = storage.send("PUT", upload.addresses[1], "efgh", "application/octet-stream");
+  json wrong_tag = only_first;
+  wrong_tag["parts"][1]["etag"] = first.header("ETag");
+  EXPECT_EQ(ava.post("/api/files/complete-multipart-upload", wrong_tag).status, 400);
 
-	TestClient liam(service);
-	liam.sign_in("liam@harbourline.test");
-	json right = only_first;
-	right["parts"][1]["etag"] = second.header("ETag");
-	EXPECT_EQ(liam.post("/api/files/complete-multipart-upload", right).status, 403);
+  TestClient liam(service);
+  liam.sign_in("liam@harbourline.test");
+  json right = only_first;
+  right["parts"][1]["etag"] = second.header("ETag");
+  EXPECT_EQ(liam.post("/api/files/complete-multipart-upload", right).status, 403);
 
-	service.advance(25LL * 3600 * 1000);
-	EXPECT_EQ(storage.send("PUT", upload.addresses[1], "efgh", "application/octet-stream").status, 403);
-	EXPECT_EQ(ava.post("/api/files/complete-multipart-upload", right).status, 410);
+  service.advance(25LL * 3600 * 1000);
+  EXPECT_EQ(storage.send("PUT", upload.addresses[1], "efgh", "application/octet-stream").status, 403);
+  EXPECT_EQ(ava.post("/api/files/complete-multipart-upload", right).status, 410);
 }
 
 TEST(Zip, HoldsEveryChosenDocumentAndChecksAccess) {
-	TestService service;
-	TestClient ava(service);
-	ava.sign_in("ava@harbourline.test");
-	const auto page = ava.get("/api/search?q=Site&organisationId=harbourline&projectId=riverside");
-	json ids = json::array();
-	for (const auto& hit : page.body["results"]["documents"]) ids.push_back(hit["id"]);
-	ASSERT_EQ(ids.size(), 2u) << page.raw;
-	const auto zip = ava.post("/api/documents/downloadzip", {{"documentIds", ids}});
-	ASSERT_EQ(zip.status, 200);
-	EXPECT_EQ(zip.header("Content-Disposition"), "attachment; filename=\"documents.zip\"");
-	EXPECT_EQ(zip.raw.substr(0, 4), std::string("PK\x03\x04", 4));
-	EXPECT_NE(zip.raw.find("Site-plan.pdf"), std::string::npos);
-	EXPECT_NE(zip.raw.find("Site-photo.png"), std::string::npos);
+  TestService service;
+  TestClient ava(service);
+  ava.sign_in("ava@harbourline.test");
+  const auto page = ava.get("/api/search?q=Site&organisationId=harbourline&projectId=riverside");
+  json ids = json::array();
+  for (const auto& hit : page.body["results"]["documents"]) ids.push_back(hit["id"]);
+  ASSERT_EQ(ids.size(), 2u) << page.raw;
+  const auto zip = ava.post("/api/documents/downloadzip", {{"documentIds", ids}});
+  ASSERT_EQ(zip.status, 200);
+  EXPECT_EQ(zip.header("Content-Disposition"), "attachment; filename=\"documents.zip\"");
+  EXPECT_EQ(zip.raw.substr(0, 4), std::string("PK\x03\x04", 4));
+  EXPECT_NE(zip.raw.find("Site-plan.pdf"), std::string::npos);
+  EXPECT_NE(zip.raw.find("Site-photo.png"), std::string::npos);
 
-	TestClient noah(service);
-	noah.sign_in("noah@quenby.test");
-	const auto refused = noah.post("/api/documents/downloadzip", {{"documentIds", ids}});
-	EXPECT_EQ(refused.status, 403);
-	EXPECT_TRUE(refused.body["message"].is_string());
+  TestClient noah(service);
+  noah.sign_in("noah@quenby.test");
+  const auto refused = noah.post("/api/documents/downloadzip", {{"documentIds", ids}});
+  EXPECT_EQ(refused.status, 403);
+  EXPECT_TRUE(refused.body["message"].is_string());
 }
 
 TEST(Zip, ArchiveReadsBackWithMatchingChecksums) {
-	const auto folder = std::filesystem::temp_directory_path() / "quenby-zip-test";
-	std::filesystem::create_directories(folder);
-	{
-		std::ofstream(folder / "a") << "hello";
-		std::ofstream(folder / "b") << "world";
-	}
-	files::ZipWriter zip(folder / "out.zip");
-	zip.add("plan.pdf", folder / "a");
-	zip.add("plan.pdf", folder / "b");
-	zip.finish();
-	std::ifstream in(folder / "out.zip", std::ios::binary);
-	const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-	EXPECT_NE(bytes.find("plan (2).pdf"), std::string::npos);
-	const auto crc = files::crc32(0, "hello", 5);
-	EXPECT_EQ(crc, 0x3610a686u);
-	EXPECT_EQ(bytes.substr(bytes.size() - 22, 4), std::string("PK\x05\x06", 4));
-	std::filesystem::remove_all(folder);
+  const auto folder = std::filesystem::temp_directory_path() / "quenby-zip-test";
+  std::filesystem::create_directories(folder);
+  {
+    std::ofstream(folder / "a") << "hello";
+    std::ofstream(folder / "b") << "world";
+  }
+  files::ZipWriter zip(folder / "out.zip");
+  zip.add("plan.pdf", folder / "a");
+  zip.add("plan.pdf", folder / "b");
+  zip.finish();
+  std::ifstream in(folder / "out.zip", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(bytes.find("plan (2).pdf"), std::string::npos);
+  const auto crc = files::crc32(0, "hello", 5);
+  EXPECT_EQ(crc, 0x3610a686u);
+  EXPECT_EQ(bytes.substr(bytes.size() - 22, 4), std::string("PK\x05\x06", 4));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(Thumbnails, ImagesAndPdfsOnly) {
-	TestService service;
-	TestClient ava(service);
-	ava.sign_in("ava@harbourline.test");
-	const auto page = ava.get("/api/search?q=Site&organisationId=harbourline&projectId=riverside");
-	for (const auto& hit : page.body["results"]["documents"]) {
-		const auto answer = ava.get("/api/harbourline/riverside/documents/" + hit["id"].get<std::string>() + "/thumbnail");
-		EXPECT_EQ(answer.status, 200);
-		const auto type = answer.header("Content-Type");
-		EXPECT_TRUE(type == "image/png" || type == "image/svg+xml") << type;
-	}
-	const auto word = ava.upload("/api/files/storage?key=documents%2FAbCdEfGhIjKlMnOpQrStU-spec.docx&projectId=riverside",
-		"file", "spec.docx", "application/msword", "doc");
-	EXPECT_EQ(ava.get("/api/harbourline/riverside/documents/" + word.body["documentId"].get<std::string>() + "/thumbnail").status, 404);
+  TestService service;
+  TestClient ava(service);
+  ava.sign_in("ava@harbourline.test");
+  const auto page = ava.get("/api/search?q=Site&organisationId=harbourline&projectId=riverside");
+  for (const auto& hit : page.body["results"]["documents"]) {
+    const auto answer = ava.get("/api/harbourline/riverside/documents/" + hit["id"].get<std::string>() + "/thumbnail");
+    EXPECT_EQ(answer.status, 200);
+    const auto type = answer.header("Content-Type");
+    EXPECT_TRUE(type == "image/png" || type == "image/svg+xml") << type;
+  }
+  const auto word = ava.upload("/api/files/storage?key=documents%2FAbCdEfGhIjKlMnOpQrStU-spec.docx&projectId=riverside",
+                               "file", "spec.docx", "application/msword", "doc");
+  EXPECT_EQ(ava.get("/api/harbourline/riverside/documents/" + word.body["documentId"].get<std::string>() + "/thumbnail")
+                .status,
+            404);
 }
 
 }  // namespace

@@ -18,49 +18,49 @@ using json = nlohmann::json;
 inline constexpr const char* kDemoPassword = "Demo-Password-1!";
 
 class TestService {
-public:
-	// `adjust` may change the configuration before the service starts.
-	explicit TestService(const std::function<void(ServiceConfig&)>& adjust = {});
-	~TestService();
-	void advance(std::int64_t milliseconds) { now_ += milliseconds; }
-	Context& context() { return service_->context(); }
-	int port() const { return port_; }
-	const std::filesystem::path& folder() const { return folder_; }
+ public:
+  // `adjust` may change the configuration before the service starts.
+  explicit TestService(const std::function<void(ServiceConfig&)>& adjust = {});
+  ~TestService();
+  void advance(std::int64_t milliseconds) { now_ += milliseconds; }
+  Context& context() { return service_->context(); }
+  int port() const { return port_; }
+  const std::filesystem::path& folder() const { return folder_; }
 
-private:
-	std::filesystem::path folder_;
-	std::atomic<std::int64_t> now_;
-	std::unique_ptr<Service> service_;
-	std::thread thread_;
-	int port_ = 0;
+ private:
+  std::filesystem::path folder_;
+  std::atomic<std::int64_t> now_;
+  std::unique_ptr<Service> service_;
+  std::thread thread_;
+  int port_ = 0;
 };
 
 // An HTTP client that keeps the session cookie like a browser would.
 class TestClient {
-public:
-	explicit TestClient(const TestService& service);
+ public:
+  explicit TestClient(const TestService& service);
 
-	struct Answer {
-		int status = 0;
-		json body;
-		std::string raw;
-		httplib::Headers headers;
-		std::string header(const std::string& name) const;
-	};
+  struct Answer {
+    int status = 0;
+    json body;
+    std::string raw;
+    httplib::Headers headers;
+    std::string header(const std::string& name) const;
+  };
 
-	Answer get(const std::string& path);
-	Answer post(const std::string& path, const json& body);
-	Answer send(const std::string& method, const std::string& path, const std::string& body,
-		const std::string& content_type = "application/json");
-	Answer upload(const std::string& path, const std::string& field, const std::string& file_name,
-		const std::string& content_type, const std::string& bytes);
-	// Signs in with the demo password; fails the test when that does not work.
-	void sign_in(const std::string& email);
-	std::string cookie;
+  Answer get(const std::string& path);
+  Answer post(const std::string& path, const json& body);
+  Answer send(const std::string& method, const std::string& path, const std::string& body,
+              const std::string& content_type = "application/json");
+  Answer upload(const std::string& path, const std::string& field, const std::string& file_name,
+                const std::string& content_type, const std::string& bytes);
+  // Signs in with the demo password; fails the test when that does not work.
+  void sign_in(const std::string& email);
+  std::string cookie;
 
-private:
-	Answer read(const httplib::Result& result);
-	httplib::Client client_;
+ private:
+  Answer read(const httplib::Result& result);
+  httplib::Client client_;
 };
 
 }  // namespace quenby::testing

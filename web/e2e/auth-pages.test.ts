@@ -1,4 +1,4 @@
-import { expect, test } from '@playwright/test';
+import { expect, test } from './fixtures';
 
 test.describe('sign-in page', () => {
 	test('checks log-in and sign-up by their own rules, in the browser', async ({ page }) => {

@@ -1,12 +1,11 @@
 import { readFile } from 'node:fs/promises';
-import { expect, test, type Page } from '@playwright/test';
-import { signIn } from './fixtures';
+import type { Page } from '@playwright/test';
+import { expect, test, type OpenAs } from './fixtures';
 
 const REGISTER = '/dev/documents/register';
 
-async function openRegister(page: Page, query = '') {
-	await signIn(page, 'host');
-	await page.goto(`${REGISTER}${query}`);
+async function openRegister(openAs: OpenAs, query = '') {
+	const page = await openAs('host', `${REGISTER}${query}`);
 	// The first load on a busy machine can take a while.
 	await expect(page.getByRole('table')).toBeVisible({ timeout: 30_000 });
 }
@@ -14,8 +13,8 @@ async function openRegister(page: Page, query = '') {
 const query = (page: Page) => new URL(page.url()).searchParams;
 
 test.describe('data table', () => {
-	test('mirrors search, filters and paging into the address and reads them back', async ({ page }) => {
-		await openRegister(page);
+	test('mirrors search, filters and paging into the address and reads them back', async ({ openAs, page }) => {
+		await openRegister(openAs);
 		await page.getByRole('button', { name: 'Add Filter' }).click();
 		await page.getByRole('option', { name: 'Company' }).click();
 		await page.getByRole('option', { name: 'Smith, Jones & Co' }).click();
@@ -29,7 +28,7 @@ test.describe('data table', () => {
 		await expect.poll(() => query(page).get('search')).toBe('plan');
 
 		const saved = new URL(page.url());
-		await openRegister(page, saved.search);
+		await openRegister(openAs, saved.search);
 		await expect(page.getByRole('searchbox', { name: 'Search' })).toHaveValue('plan');
 		await expect(page.getByRole('list', { name: 'Active filters' })).toContainText('Smith, Jones & Co');
 		const companies = await page.locator('tbody tr td:nth-child(5)').allTextContents();
@@ -37,8 +36,8 @@ test.describe('data table', () => {
 		expect(new Set(companies)).toEqual(new Set(['Smith, Jones & Co']));
 	});
 
-	test('a search typed and cleared within 300 ms leaves the address unchanged', async ({ page }) => {
-		await openRegister(page, '?tab=a');
+	test('a search typed and cleared within 300 ms leaves the address unchanged', async ({ openAs, page }) => {
+		await openRegister(openAs, '?tab=a');
 		const before = page.url();
 		const box = page.getByRole('searchbox', { name: 'Search' });
 		await box.pressSequentially('lev', { delay: 20 });
@@ -47,8 +46,8 @@ test.describe('data table', () => {
 		expect(page.url()).toBe(before);
 	});
 
-	test('restores a size range from the address and Reset clears the whole query string', async ({ page }) => {
-		await openRegister(page, '?filter_size=0,1048576&size=10&other=1');
+	test('restores a size range from the address and Reset clears the whole query string', async ({ openAs, page }) => {
+		await openRegister(openAs, '?filter_size=0,1048576&size=10&other=1');
 		await expect(page.getByRole('list', { name: 'Active filters' })).toContainText('0.0 B – 1.0 MB');
 		await expect(page.getByText(/^Page 1 of \d+$/)).toBeVisible();
 		await page.getByRole('button', { name: 'Reset' }).click();
@@ -57,8 +56,8 @@ test.describe('data table', () => {
 		await expect(page.getByRole('button', { name: 'Reset' })).toHaveCount(0);
 	});
 
-	test('grouping hides the grouped column and shows it again when removed', async ({ page }) => {
-		await openRegister(page);
+	test('grouping hides the grouped column and shows it again when removed', async ({ openAs, page }) => {
+		await openRegister(openAs);
 		const header = page.getByRole('columnheader', { name: 'Discipline' });
 		await expect(header).toBeVisible();
 		await page.getByRole('button', { name: 'Group By' }).click();
@@ -72,8 +71,8 @@ test.describe('data table', () => {
 		await expect(header).toBeVisible();
 	});
 
-	test('selecting rows shows the selection bar of the context and the count', async ({ page }) => {
-		await openRegister(page);
+	test('selecting rows shows the selection bar of the context and the count', async ({ openAs, page }) => {
+		await openRegister(openAs);
 		await page.getByRole('checkbox', { name: 'Select row' }).nth(1).click();
 		await expect(page.getByText('1 of 250 row(s) selected.')).toBeVisible();
 		await expect(page.getByRole('toolbar', { name: 'Selected rows' }).getByRole('button', { name: 'Issue Transmittal' })).toBeVisible();
@@ -87,8 +86,8 @@ test.describe('data table', () => {
 		await expect(page.getByText('20 of 250 row(s) selected.')).toBeVisible();
 	});
 
-	test('a row keeps its own cells and selection when a sort or a search moves it', async ({ page }) => {
-		await openRegister(page);
+	test('a row keeps its own cells and selection when a sort or a search moves it', async ({ openAs, page }) => {
+		await openRegister(openAs);
 		const rows = page.locator('tbody tr');
 		const moved = rows.first();
 		const name = await moved.locator('td:nth-child(2)').innerText();
@@ -107,13 +106,13 @@ test.describe('data table', () => {
 		await expect(found.getByRole('checkbox', { name: 'Select row' })).toBeChecked();
 	});
 
-	test('shows the empty state of a search without results', async ({ page }) => {
-		await openRegister(page, '?search=no-such-document');
+	test('shows the empty state of a search without results', async ({ openAs, page }) => {
+		await openRegister(openAs, '?search=no-such-document');
 		await expect(page.getByText('No results match your search criteria.')).toBeVisible();
 	});
 
-	test('exports the filtered rows as CSV and PDF', async ({ page }) => {
-		await openRegister(page, `?filter_company=${encodeURIComponent(encodeURIComponent('=Formula Pty'))}`);
+	test('exports the filtered rows as CSV and PDF', async ({ openAs, page }) => {
+		await openRegister(openAs, `?filter_company=${encodeURIComponent(encodeURIComponent('=Formula Pty'))}`);
 		await page.getByRole('button', { name: 'Export' }).click();
 		const csvDownload = page.waitForEvent('download');
 		await page.getByRole('menuitem', { name: 'CSV' }).click();

@@ -1,14 +1,11 @@
 import { mkdtemp, open, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { expect, test, type Page } from '@playwright/test';
+import type { Page } from '@playwright/test';
+import { expect, test, type OpenAs } from './fixtures';
 
-const DEMO_PASSWORD = 'Quenby-Demo-2026!';
-
-async function openTransfers(page: Page) {
-	const signIn = await page.request.post('/api/auth/login', { data: { email: 'ava@harbourline.test', password: DEMO_PASSWORD } });
-	expect(signIn.ok()).toBe(true);
-	await page.goto('/dev/files?organisationId=harbourline&projectId=riverside');
+async function openTransfers(openAs: OpenAs) {
+	const page = await openAs('host', '/dev/files?organisationId=harbourline&projectId=riverside');
 	await expect(page.getByRole('heading', { name: 'File transfers demo' })).toBeVisible({ timeout: 30_000 });
 }
 
@@ -23,12 +20,12 @@ test.describe('file transfers against the local service', () => {
 		await rm(folder, { recursive: true, force: true });
 	});
 
-	test('uploads documents, previews one, downloads one and zips two', async ({ page }) => {
+	test('uploads documents, previews one, downloads one and zips two', async ({ openAs, page }) => {
 		const notes = join(folder, 'Site notes #1.txt');
 		const plan = join(folder, 'Level 1 plan.pdf');
 		await writeFile(notes, 'Pour level 2 slab on Friday.\n');
 		await writeFile(plan, '%PDF-1.4\n% demo\n');
-		await openTransfers(page);
+		await openTransfers(openAs);
 		await page.getByLabel('Choose files').setInputFiles([notes, plan]);
 		await expect(storedRow(page, 'Site notes #1.txt')).toBeVisible();
 		await expect(storedRow(page, 'Level 1 plan.pdf')).toBeVisible();
@@ -63,7 +60,7 @@ test.describe('file transfers against the local service', () => {
 		await expect(storedRow(page, 'Level 1 plan.pdf')).toHaveCount(0);
 	});
 
-	test('uploads a file just over 500 MiB in parts', async ({ page }) => {
+	test('uploads a file just over 500 MiB in parts', async ({ openAs, page }) => {
 		test.setTimeout(600_000);
 		const size = 524_288_000 + 4096;
 		const big = join(folder, 'Tower model.ifc');
@@ -73,7 +70,7 @@ test.describe('file transfers against the local service', () => {
 		await file.write(Buffer.from('END-ISO-10303-21;\n'), 0, 18, size - 18);
 		await file.close();
 
-		await openTransfers(page);
+		await openTransfers(openAs);
 		const parts: string[] = [];
 		page.on('request', (request) => {
 			// Parts go to the addresses the service handed out, not to the session's own operations.

@@ -1,4 +1,10 @@
-import { test as base, expect, type Page } from '@playwright/test';
+import { spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { mkdtemp, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { createInterface } from 'node:readline';
+import { test as base, expect, type Cookie, type Page } from '@playwright/test';
 
 /** The accounts the local service seeds into a fresh data folder. */
 export const demoUsers = {
@@ -24,26 +30,106 @@ export const demoIds = {
 	secondProject: 'kings-wharf'
 } as const;
 
-/** Signs a demo user in through the service, so the session cookie lands in the browser. */
-export async function signIn(page: Page, user: DemoUser): Promise<void> {
-	const response = await page.request.post('/api/auth/login', {
-		data: { email: demoUsers[user], password: demoPassword }
-	});
-	expect(response.ok(), `signing in as ${demoUsers[user]}`).toBe(true);
-}
+/** scripts/e2e-web.sh names the service and the front end it serves; these defaults are its own. */
+const serviceBinary = resolve(process.env.QUENBY_SERVICE_BINARY ?? '../build/local-service/quenby-local-service');
+const webFolder = resolve(process.env.QUENBY_E2E_WEB ?? 'build-e2e');
 
 /**
- * `openAs(user, route)` signs the user in and opens the route:
- *
- *     test('the dashboard lists projects', async ({ openAs, page }) => {
- *         await openAs('host', '/dashboard');
- *         await expect(page.getByText('Riverside Apartments')).toBeVisible();
- *     });
+ * Starts a local service with fresh demo data in a folder of its own, on a port it picks itself;
+ * answers its address once it listens, and a function that stops it and removes the folder.
  */
-export const test = base.extend<{ openAs: (user: DemoUser, route: string) => Promise<Page> }>({
-	openAs: async ({ page }, use) => {
+async function startService(label: string): Promise<{ url: string; stop: () => Promise<void> }> {
+	const data = await mkdtemp(join(tmpdir(), `quenby-e2e-${label}-`));
+	const service = spawn(serviceBinary, ['--port', '0', '--data', data, '--web', webFolder, '--dev', '--test-faults'], {
+		stdio: ['ignore', 'pipe', 'pipe']
+	});
+	let errors = '';
+	service.stderr.on('data', (chunk: Buffer) => (errors += chunk.toString()));
+	const exited = once(service, 'exit').then(() => {
+		throw new Error(`the local service exited: ${errors}`);
+	});
+	const lines = createInterface({ input: service.stdout });
+	const listening = (async () => {
+		for await (const line of lines) {
+			const address = /^Quenby local service at (http:\/\/127\.0\.0\.1:\d+)$/.exec(line)?.[1];
+			if (address) return address;
+		}
+		throw new Error(`the local service did not say where it listens: ${errors}`);
+	})();
+	const url = await Promise.race([listening, exited]);
+	exited.catch(() => {});
+	return {
+		url,
+		stop: async () => {
+			lines.close();
+			if (service.exitCode === null) {
+				service.kill('SIGTERM');
+				await once(service, 'exit');
+			}
+			await rm(data, { recursive: true, force: true });
+		}
+	};
+}
+
+interface WorkerFixtures {
+	/** This worker's own local service: tests in other workers never see what its tests change. */
+	serviceURL: string;
+	/** The session cookies of each demo account, signed in once per worker on first use. */
+	demoSessions: (user: DemoUser) => Promise<Cookie[]>;
+}
+
+interface TestFixtures {
+	/** Puts the demo account's session into this test's browser context. */
+	signIn: (user: DemoUser) => Promise<void>;
+	/**
+	 * `openAs(user, route)` signs the user in and opens the route:
+	 *
+	 *     test('the dashboard lists projects', async ({ openAs, page }) => {
+	 *         await openAs('host', '/dashboard');
+	 *         await expect(page.getByText('Riverside Apartments')).toBeVisible();
+	 *     });
+	 */
+	openAs: (user: DemoUser, route: string) => Promise<Page>;
+}
+
+export type OpenAs = TestFixtures['openAs'];
+
+export const test = base.extend<TestFixtures, WorkerFixtures>({
+	serviceURL: [
+		// Playwright reads the fixtures a function needs from its first parameter; this one needs none.
+		// eslint-disable-next-line no-empty-pattern
+		async ({}, use, workerInfo) => {
+			const service = await startService(`worker-${workerInfo.workerIndex}`);
+			await use(service.url);
+			await service.stop();
+		},
+		{ scope: 'worker', timeout: 60_000 }
+	],
+	demoSessions: [
+		async ({ playwright, serviceURL }, use) => {
+			const sessions = new Map<DemoUser, Promise<Cookie[]>>();
+			const signInOnce = async (user: DemoUser) => {
+				const request = await playwright.request.newContext({ baseURL: serviceURL });
+				const response = await request.post('/api/auth/login', { data: { email: demoUsers[user], password: demoPassword } });
+				expect(response.ok(), `signing in as ${demoUsers[user]}`).toBe(true);
+				const { cookies } = await request.storageState();
+				await request.dispose();
+				return cookies;
+			};
+			await use((user) => {
+				if (!sessions.has(user)) sessions.set(user, signInOnce(user));
+				return sessions.get(user)!;
+			});
+		},
+		{ scope: 'worker' }
+	],
+	baseURL: async ({ serviceURL }, use) => use(serviceURL),
+	signIn: async ({ context, demoSessions }, use) => {
+		await use(async (user) => context.addCookies(await demoSessions(user)));
+	},
+	openAs: async ({ page, signIn }, use) => {
 		await use(async (user, route) => {
-			await signIn(page, user);
+			await signIn(user);
 			await page.goto(route);
 			return page;
 		});

@@ -1,4 +1,5 @@
-import { expect as baseExpect, test, type APIRequestContext, type Page } from '@playwright/test';
+import type { APIRequestContext, Page } from '@playwright/test';
+import { expect as baseExpect, test } from './fixtures';
 
 // Each flow loads several pages and waits for mail; on a busy machine that exceeds the defaults.
 test.describe.configure({ timeout: 120_000 });

@@ -21,46 +21,48 @@ bool holds_category(const json& map, const std::string& category);
 void require(const json& map, const std::string& category, const std::string& key);
 
 struct OrganisationAccess {
-	std::string organisation_id;
-	std::string name;
-	std::string account_type;
-	// Set when the user is a member; a user who only takes part in one of its projects has none.
-	std::optional<std::string> organisation_user_id;
-	json permissions = json::object();
-	bool member() const { return organisation_user_id.has_value(); }
+  std::string organisation_id;
+  std::string name;
+  std::string account_type;
+  // Set when the user is a member; a user who only takes part in one of its projects has none.
+  std::optional<std::string> organisation_user_id;
+  json permissions = json::object();
+  bool member() const { return organisation_user_id.has_value(); }
 };
 
 // 404 without such an organisation; 403 when the user neither belongs to it nor takes part in
 // one of its projects.
-OrganisationAccess organisation_access(store::Connection& db, const std::string& user_id, const std::string& organisation_id);
+OrganisationAccess organisation_access(store::Connection& db, const std::string& user_id,
+                                       const std::string& organisation_id);
 // As above, but 403 unless the user is a member.
-OrganisationAccess organisation_membership(store::Connection& db, const std::string& user_id, const std::string& organisation_id);
+OrganisationAccess organisation_membership(store::Connection& db, const std::string& user_id,
+                                           const std::string& organisation_id);
 
 struct ProjectAccess {
-	std::string project_id;
-	std::string organisation_id;
-	std::string organisation_user_id;
-	json permissions = json::object();
-	// The user belongs to the organisation that hosts the project.
-	bool host_member = false;
+  std::string project_id;
+  std::string organisation_id;
+  std::string organisation_user_id;
+  json permissions = json::object();
+  // The user belongs to the organisation that hosts the project.
+  bool host_member = false;
 };
 
 // 404 without such a project in that organisation; 403 when the user is not one of its people.
 ProjectAccess project_access(store::Connection& db, const std::string& user_id, const std::string& organisation_id,
-	const std::string& project_id);
+                             const std::string& project_id);
 ProjectAccess project_access(store::Connection& db, const std::string& user_id, const std::string& project_id);
 
 struct DefaultTemplates {
-	std::string organisation_owner;
-	std::string organisation_member;
-	// Project templates exist only for host organisations.
-	std::optional<std::string> project_owner;
-	std::optional<std::string> project_member;
-	std::optional<std::string> project_guest;
+  std::string organisation_owner;
+  std::string organisation_member;
+  // Project templates exist only for host organisations.
+  std::optional<std::string> project_owner;
+  std::optional<std::string> project_member;
+  std::optional<std::string> project_guest;
 };
 
 // The templates a new organisation starts with.
 DefaultTemplates create_default_templates(store::Connection& db, const std::string& organisation_id,
-	const std::string& account_type, const std::string& created_at);
+                                          const std::string& account_type, const std::string& created_at);
 
 }  // namespace quenby::access

@@ -6,10 +6,10 @@
 namespace quenby::access {
 
 struct Permission {
-	const char* id;
-	const char* category;
-	const char* name;
-	const char* description;
+  const char* id;
+  const char* category;
+  const char* name;
+  const char* description;
 };
 
 enum class Scope { Project, Organisation };

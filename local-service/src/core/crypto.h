@@ -30,13 +30,13 @@ std::string random_key();
 
 // Incremental content hash for ETags.
 class ContentHash {
-public:
-	ContentHash();
-	void add(const char* data, std::size_t size);
-	std::string hex();
+ public:
+  ContentHash();
+  void add(const char* data, std::size_t size);
+  std::string hex();
 
-private:
-	crypto_generichash_state state_{};
+ private:
+  crypto_generichash_state state_{};
 };
 
 }  // namespace quenby::crypto

@@ -9,75 +9,77 @@
 namespace quenby::validation {
 
 bool is_email(const std::string& text) {
-	static const std::regex pattern(R"(^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)+$)");
-	return text.size() <= 254 && std::regex_match(text, pattern);
+  static const std::regex pattern(
+      R"(^[A-Za-z0-9.!#$%&'*+/=?^_`{|}~-]+@[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)+$)");
+  return text.size() <= 254 && std::regex_match(text, pattern);
 }
 
 std::string normalise_email(const std::string& text) {
-	auto out = trim(text);
-	std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-	return out;
+  auto out = trim(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+  return out;
 }
 
 std::vector<std::string> password_problems(const std::string& password, PasswordRules rules) {
-	std::vector<std::string> problems;
-	const auto any = [&](auto test) { return std::any_of(password.begin(), password.end(), test); };
-	if (password.size() < 8) problems.emplace_back("Password must be at least 8 characters");
-	if (!any([](unsigned char c) { return c >= 'A' && c <= 'Z'; }))
-		problems.emplace_back("Password must contain at least one uppercase letter");
-	if (!any([](unsigned char c) { return c >= 'a' && c <= 'z'; }))
-		problems.emplace_back("Password must contain at least one lowercase letter");
-	if (!any([](unsigned char c) { return c >= '0' && c <= '9'; }))
-		problems.emplace_back("Password must contain at least one number");
-	if (rules == PasswordRules::SignUp && !any([](unsigned char c) { return !std::isalnum(c); }))
-		problems.emplace_back("Password must contain at least one special character");
-	return problems;
+  std::vector<std::string> problems;
+  const auto any = [&](auto test) { return std::any_of(password.begin(), password.end(), test); };
+  if (password.size() < 8) problems.emplace_back("Password must be at least 8 characters");
+  if (!any([](unsigned char c) { return c >= 'A' && c <= 'Z'; }))
+    problems.emplace_back("Password must contain at least one uppercase letter");
+  if (!any([](unsigned char c) { return c >= 'a' && c <= 'z'; }))
+    problems.emplace_back("Password must contain at least one lowercase letter");
+  if (!any([](unsigned char c) { return c >= '0' && c <= '9'; }))
+    problems.emplace_back("Password must contain at least one number");
+  if (rules == PasswordRules::SignUp && !any([](unsigned char c) { return !std::isalnum(c); }))
+    problems.emplace_back("Password must contain at least one special character");
+  return problems;
 }
 
 std::string safe_return_to(const std::string& value) {
-	if (value.empty() || value[0] != '/' || value.rfind("//", 0) == 0 || value.rfind("/\\", 0) == 0) return "/";
-	if (std::any_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; })) return "/";
-	// Any number of slashes, then a script or data scheme, in any letter case.
-	auto rest = value.substr(value.find_first_not_of('/') == std::string::npos ? value.size() : value.find_first_not_of('/'));
-	std::transform(rest.begin(), rest.end(), rest.begin(), [](unsigned char c) { return std::tolower(c); });
-	for (const auto* scheme : {"javascript:", "data:", "vbscript:"})
-		if (rest.rfind(scheme, 0) == 0) return "/";
-	return value;
+  if (value.empty() || value[0] != '/' || value.rfind("//", 0) == 0 || value.rfind("/\\", 0) == 0) return "/";
+  if (std::any_of(value.begin(), value.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; })) return "/";
+  // Any number of slashes, then a script or data scheme, in any letter case.
+  auto rest =
+      value.substr(value.find_first_not_of('/') == std::string::npos ? value.size() : value.find_first_not_of('/'));
+  std::transform(rest.begin(), rest.end(), rest.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const auto* scheme : {"javascript:", "data:", "vbscript:"})
+    if (rest.rfind(scheme, 0) == 0) return "/";
+  return value;
 }
 
 bool is_safe_link(const std::string& url) {
-	if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
-		return url.size() > 8 && std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20; });
-	}
-	return !url.empty() && safe_return_to(url) == url;
+  if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0) {
+    return url.size() > 8 && std::none_of(url.begin(), url.end(), [](unsigned char c) { return c < 0x20; });
+  }
+  return !url.empty() && safe_return_to(url) == url;
 }
 
 std::string trim(const std::string& text) {
-	const auto first = text.find_first_not_of(" \t\r\n");
-	if (first == std::string::npos) return "";
-	const auto last = text.find_last_not_of(" \t\r\n");
-	return text.substr(first, last - first + 1);
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
 }
 
 std::string normalise_business_number(const std::string& text) {
-	std::string out;
-	for (const char c : text)
-		if (c != ' ' && c != '-' && c != '.' && c != '\t') out += c;
-	return out;
+  std::string out;
+  for (const char c : text)
+    if (c != ' ' && c != '-' && c != '.' && c != '\t') out += c;
+  return out;
 }
 
 std::string contains_pattern(const std::string& text) {
-	std::string out = "%";
-	for (const char c : text) {
-		if (c == '%' || c == '_' || c == '\\') out += '\\';
-		out += c;
-	}
-	return out + "%";
+  std::string out = "%";
+  for (const char c : text) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "%";
 }
 
 bool is_iso_date(const std::string& text) {
-	std::int64_t unused = 0;
-	return text.size() == 10 && parse_iso(text, unused);
+  std::int64_t unused = 0;
+  return text.size() == 10 && parse_iso(text, unused);
 }
 
 }  // namespace quenby::validation

@@ -7,96 +7,99 @@
 namespace quenby::files {
 
 bool is_service_id(const std::string& id) {
-	return !id.empty() && id.size() <= 64 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
-		return std::isalnum(c) || c == '-' || c == '_';
-	});
+  return !id.empty() && id.size() <= 64 &&
+         std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
 }
 
 namespace {
 void check_id(const std::string& id) {
-	if (!is_service_id(id)) throw std::invalid_argument("not a service id");
+  if (!is_service_id(id)) throw std::invalid_argument("not a service id");
 }
 }  // namespace
 
 BlobStore::BlobStore(std::filesystem::path root) : root_(std::move(root)) {
-	std::filesystem::create_directories(root_ / "blobs");
-	std::filesystem::create_directories(root_ / "parts");
-	std::filesystem::create_directories(root_ / "tmp");
+  std::filesystem::create_directories(root_ / "blobs");
+  std::filesystem::create_directories(root_ / "parts");
+  std::filesystem::create_directories(root_ / "tmp");
 }
 
 BlobStore::Writer::Writer(std::filesystem::path temporary)
-	: temporary_(std::move(temporary)), out_(temporary_, std::ios::binary) {
-	if (!out_) throw std::runtime_error("cannot write " + temporary_.string());
+    : temporary_(std::move(temporary)), out_(temporary_, std::ios::binary) {
+  if (!out_) throw std::runtime_error("cannot write " + temporary_.string());
 }
 
 BlobStore::Writer::~Writer() {
-	if (!committed_ && !temporary_.empty()) {
-		out_.close();
-		std::error_code ignored;
-		std::filesystem::remove(temporary_, ignored);
-	}
+  if (!committed_ && !temporary_.empty()) {
+    out_.close();
+    std::error_code ignored;
+    std::filesystem::remove(temporary_, ignored);
+  }
 }
 
 bool BlobStore::Writer::write(const char* data, std::size_t size) {
-	out_.write(data, static_cast<std::streamsize>(size));
-	hash_.add(data, size);
-	size_ += size;
-	return static_cast<bool>(out_);
+  out_.write(data, static_cast<std::streamsize>(size));
+  hash_.add(data, size);
+  size_ += size;
+  return static_cast<bool>(out_);
 }
 
 void BlobStore::Writer::commit_to(const std::filesystem::path& target) {
-	out_.close();
-	if (!out_) throw std::runtime_error("writing " + temporary_.string() + " failed");
-	std::filesystem::create_directories(target.parent_path());
-	std::filesystem::rename(temporary_, target);
-	committed_ = true;
+  out_.close();
+  if (!out_) throw std::runtime_error("writing " + temporary_.string() + " failed");
+  std::filesystem::create_directories(target.parent_path());
+  std::filesystem::rename(temporary_, target);
+  committed_ = true;
 }
 
-BlobStore::Writer BlobStore::writer() { return Writer(temporary_file()); }
+BlobStore::Writer BlobStore::writer() {
+  return Writer(temporary_file());
+}
 
-std::filesystem::path BlobStore::temporary_file() { return root_ / "tmp" / crypto::random_id(); }
+std::filesystem::path BlobStore::temporary_file() {
+  return root_ / "tmp" / crypto::random_id();
+}
 
 std::string BlobStore::commit(Writer& writer) {
-	const auto id = crypto::random_id();
-	writer.commit_to(blob_path(id));
-	return id;
+  const auto id = crypto::random_id();
+  writer.commit_to(blob_path(id));
+  return id;
 }
 
 std::filesystem::path BlobStore::blob_path(const std::string& blob_id) const {
-	check_id(blob_id);
-	return root_ / "blobs" / blob_id;
+  check_id(blob_id);
+  return root_ / "blobs" / blob_id;
 }
 
 void BlobStore::remove_blob(const std::string& blob_id) {
-	std::error_code ignored;
-	std::filesystem::remove(blob_path(blob_id), ignored);
+  std::error_code ignored;
+  std::filesystem::remove(blob_path(blob_id), ignored);
 }
 
 std::filesystem::path BlobStore::part_path(const std::string& upload_id, std::int64_t part_number) const {
-	check_id(upload_id);
-	if (part_number < 1 || part_number > 10000) throw std::invalid_argument("part number out of range");
-	return root_ / "parts" / upload_id / std::to_string(part_number);
+  check_id(upload_id);
+  if (part_number < 1 || part_number > 10000) throw std::invalid_argument("part number out of range");
+  return root_ / "parts" / upload_id / std::to_string(part_number);
 }
 
 void BlobStore::remove_parts(const std::string& upload_id) {
-	check_id(upload_id);
-	std::error_code ignored;
-	std::filesystem::remove_all(root_ / "parts" / upload_id, ignored);
+  check_id(upload_id);
+  std::error_code ignored;
+  std::filesystem::remove_all(root_ / "parts" / upload_id, ignored);
 }
 
 std::string BlobStore::assemble(const std::string& upload_id, const std::vector<std::int64_t>& part_numbers) {
-	auto out = writer();
-	std::array<char, 1 << 16> buffer{};
-	for (const auto number : part_numbers) {
-		std::ifstream in(part_path(upload_id, number), std::ios::binary);
-		if (!in) throw std::runtime_error("part " + std::to_string(number) + " is missing on disk");
-		while (in) {
-			in.read(buffer.data(), buffer.size());
-			if (in.gcount() > 0 && !out.write(buffer.data(), static_cast<std::size_t>(in.gcount())))
-				throw std::runtime_error("writing the assembled file failed");
-		}
-	}
-	return commit(out);
+  auto out = writer();
+  std::array<char, 1 << 16> buffer{};
+  for (const auto number : part_numbers) {
+    std::ifstream in(part_path(upload_id, number), std::ios::binary);
+    if (!in) throw std::runtime_error("part " + std::to_string(number) + " is missing on disk");
+    while (in) {
+      in.read(buffer.data(), buffer.size());
+      if (in.gcount() > 0 && !out.write(buffer.data(), static_cast<std::size_t>(in.gcount())))
+        throw std::runtime_error("writing the assembled file failed");
+    }
+  }
+  return commit(out);
 }
 
 }  // namespace quenby::files

@@ -10,24 +10,24 @@
 namespace quenby::files {
 
 class ZipWriter {
-public:
-	explicit ZipWriter(const std::filesystem::path& target);
-	// Adds a file under `name`; a name already used gets " (2)", " (3)"... before its extension.
-	void add(std::string name, const std::filesystem::path& source);
-	void finish();
+ public:
+  explicit ZipWriter(const std::filesystem::path& target);
+  // Adds a file under `name`; a name already used gets " (2)", " (3)"... before its extension.
+  void add(std::string name, const std::filesystem::path& source);
+  void finish();
 
-private:
-	struct Entry {
-		std::string name;
-		std::uint32_t crc;
-		std::uint32_t size;
-		std::uint32_t offset;
-	};
-	std::string unique_name(const std::string& name) const;
+ private:
+  struct Entry {
+    std::string name;
+    std::uint32_t crc;
+    std::uint32_t size;
+    std::uint32_t offset;
+  };
+  std::string unique_name(const std::string& name) const;
 
-	std::ofstream out_;
-	std::vector<Entry> entries_;
-	std::uint64_t written_ = 0;
+  std::ofstream out_;
+  std::vector<Entry> entries_;
+  std::uint64_t written_ = 0;
 };
 
 std::uint32_t crc32(std::uint32_t crc, const char* data, std::size_t size);

@@ -14,24 +14,24 @@ enum class Fault { Error, Hang, Malformed };
 std::optional<Fault> parse_fault(const std::string& name);
 
 class FaultTable {
-public:
-	// `times` < 0 keeps the fault until cleared.
-	void set(const std::string& path, Fault fault, int times);
-	void clear();
-	std::optional<Fault> take(const std::string& path);
-	// Holds a hanging request until the time passes or the service stops.
-	void hang(std::chrono::milliseconds duration);
-	void release_all();
+ public:
+  // `times` < 0 keeps the fault until cleared.
+  void set(const std::string& path, Fault fault, int times);
+  void clear();
+  std::optional<Fault> take(const std::string& path);
+  // Holds a hanging request until the time passes or the service stops.
+  void hang(std::chrono::milliseconds duration);
+  void release_all();
 
-private:
-	struct Entry {
-		Fault fault;
-		int remaining;
-	};
-	std::mutex mutex_;
-	std::map<std::string, Entry> entries_;
-	std::condition_variable released_;
-	bool stopping_ = false;
+ private:
+  struct Entry {
+    Fault fault;
+    int remaining;
+  };
+  std::mutex mutex_;
+  std::map<std::string, Entry> entries_;
+  std::condition_variable released_;
+  bool stopping_ = false;
 };
 
 }  // namespace quenby::http

@@ -3,9 +3,9 @@
 #include "core/crypto.h"
 #include "core/time.h"
 #include "core/validation.h"
+#include "modules/files/stored_files.h"
 #include "modules/modules.h"
 #include "modules/records.h"
-#include "modules/stored_files.h"
 
 namespace quenby::modules {
 
@@ -16,266 +16,271 @@ using http::json;
 namespace {
 
 std::string checked_name(const std::string& raw) {
-	const auto name = validation::trim(raw);
-	if (name.size() < 2) http::fail_form(400, {{"name", {"Organisation name must be at least 2 characters."}}});
-	if (name.size() > 50) http::fail_form(400, {{"name", {"Organisation name must be less than 50 characters."}}});
-	return name;
+  const auto name = validation::trim(raw);
+  if (name.size() < 2) http::fail_form(400, {{"name", {"Organisation name must be at least 2 characters."}}});
+  if (name.size() > 50) http::fail_form(400, {{"name", {"Organisation name must be less than 50 characters."}}});
+  return name;
 }
 
 json search(Call& call) {
-	const auto& session = call.session();
-	const auto name = validation::trim(call.query("name"));
-	const auto number = validation::normalise_business_number(call.query("businessNumber"));
-	const auto country = validation::trim(call.query("country"));
-	const bool include_own = call.query("includeUserOrgs") == "true";
-	auto organisations = json::array();
-	if (name.empty() && number.empty()) return http::ok({{"organisations", organisations}});
-	auto rows = call.db().query(
-		"SELECT o.id, o.name, o.business_number, o.description, o.city, o.state, o.country, "
-		"EXISTS (SELECT 1 FROM organisation_users ou WHERE ou.organisation_id = o.id AND ou.user_id = ?1) "
-		"FROM organisations o WHERE ((?2 <> '' AND o.name LIKE ?3 ESCAPE '\\') OR (?4 <> '' AND o.business_number = ?4)) "
-		"AND (?5 = '' OR o.country LIKE ?6 ESCAPE '\\') "
-		"ORDER BY o.name COLLATE NOCASE LIMIT 20",
-		session.user_id, name, validation::contains_pattern(name), number, country, validation::contains_pattern(country));
-	while (rows.step()) {
-		const bool member = rows.integer(7) != 0;
-		if (member && !include_own) continue;
-		organisations.push_back({{"id", rows.text(0)}, {"name", rows.text(1)}, {"businessNumber", rows.text(2)},
-			{"description", rows.text(3)},
-			{"address", {{"city", rows.optional_text(4).value_or("")}, {"state", rows.optional_text(5).value_or("")},
-							{"country", rows.optional_text(6).value_or("")}}},
-			{"userIsMember", member}});
-	}
-	return http::ok({{"organisations", organisations}});
+  const auto& session = call.session();
+  const auto name = validation::trim(call.query("name"));
+  const auto number = validation::normalise_business_number(call.query("businessNumber"));
+  const auto country = validation::trim(call.query("country"));
+  const bool include_own = call.query("includeUserOrgs") == "true";
+  auto organisations = json::array();
+  if (name.empty() && number.empty()) return http::ok({{"organisations", organisations}});
+  auto rows = call.db().query(
+      "SELECT o.id, o.name, o.business_number, o.description, o.city, o.state, o.country, "
+      "EXISTS (SELECT 1 FROM organisation_users ou WHERE ou.organisation_id = o.id AND ou.user_id = ?1) "
+      "FROM organisations o WHERE ((?2 <> '' AND o.name LIKE ?3 ESCAPE '\\') OR (?4 <> '' AND o.business_number = ?4)) "
+      "AND (?5 = '' OR o.country LIKE ?6 ESCAPE '\\') "
+      "ORDER BY o.name COLLATE NOCASE LIMIT 20",
+      session.user_id, name, validation::contains_pattern(name), number, country,
+      validation::contains_pattern(country));
+  while (rows.step()) {
+    const bool member = rows.integer(7) != 0;
+    if (member && !include_own) continue;
+    organisations.push_back({{"id", rows.text(0)},
+                             {"name", rows.text(1)},
+                             {"businessNumber", rows.text(2)},
+                             {"description", rows.text(3)},
+                             {"address",
+                              {{"city", rows.optional_text(4).value_or("")},
+                               {"state", rows.optional_text(5).value_or("")},
+                               {"country", rows.optional_text(6).value_or("")}}},
+                             {"userIsMember", member}});
+  }
+  return http::ok({{"organisations", organisations}});
 }
 
 json create(Call& call) {
-	const auto& session = call.session();
-	const auto& body = call.body();
-	const auto name = checked_name(http::required_text(body, "name"));
-	const auto number = validation::normalise_business_number(http::optional_text(body, "businessNumber").value_or(""));
-	if (number.size() > 50) http::fail_form(400, {{"businessNumber", {"Business number must be less than 50 characters."}}});
-	const auto account_type = http::required_text(body, "accountType");
-	if (account_type != "host" && account_type != "guest") throw HttpError(400, "accountType must be host or guest");
-	const auto description = http::optional_text(body, "description").value_or("");
-	const auto discipline = http::optional_text(body, "discipline");
-	const auto prefix = http::optional_text(body, "mailPrefix");
+  const auto& session = call.session();
+  const auto& body = call.body();
+  const auto name = checked_name(http::required_text(body, "name"));
+  const auto number = validation::normalise_business_number(http::optional_text(body, "businessNumber").value_or(""));
+  if (number.size() > 50)
+    http::fail_form(400, {{"businessNumber", {"Business number must be less than 50 characters."}}});
+  const auto account_type = http::required_text(body, "accountType");
+  if (account_type != "host" && account_type != "guest") throw HttpError(400, "accountType must be host or guest");
+  const auto description = http::optional_text(body, "description").value_or("");
+  const auto discipline = http::optional_text(body, "discipline");
+  const auto prefix = http::optional_text(body, "mailPrefix");
 
-	auto& db = call.db();
-	store::Transaction transaction(db);
-	if (db.exists("SELECT 1 FROM organisations WHERE name = ? COLLATE NOCASE AND business_number = ?", name, number))
-		throw HttpError(409, "An organisation with identical details already exists");
-	const auto id = crypto::random_id();
-	const auto now = iso_timestamp(call.ctx.now());
-	db.run(
-		"INSERT INTO organisations (id, name, business_number, description, account_type, discipline, mail_prefix, "
-		"date_created) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-		id, name, number, description, account_type, account_type == "host" ? discipline : std::nullopt,
-		account_type == "host" ? prefix : std::nullopt, now);
-	const auto templates = access::create_default_templates(db, id, account_type, now);
-	db.run(
-		"INSERT INTO organisation_users (id, organisation_id, user_id, template_id, role, date_joined) VALUES (?, ?, ?, ?, 'Owner', ?)",
-		crypto::random_id(), id, session.user_id, templates.organisation_owner, now);
-	db.run("UPDATE users SET active_organisation_id = COALESCE(active_organisation_id, ?) WHERE id = ?", id, session.user_id);
-	transaction.commit();
-	return http::ok({{"data", {{"id", id}}}});
-}
-
-access::OrganisationAccess settings_access(Call& call, const std::string& organisation_id) {
-	const auto access = access::organisation_membership(call.db(), call.session().user_id, organisation_id);
-	access::require(access.permissions, "settings", "can_manage_organisation_settings");
-	return access;
+  auto& db = call.db();
+  store::Transaction transaction(db);
+  if (db.exists("SELECT 1 FROM organisations WHERE name = ? COLLATE NOCASE AND business_number = ?", name, number))
+    throw HttpError(409, "An organisation with identical details already exists");
+  const auto id = crypto::random_id();
+  const auto now = iso_timestamp(call.ctx.now());
+  db.run(
+      "INSERT INTO organisations (id, name, business_number, description, account_type, discipline, mail_prefix, "
+      "date_created) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      id, name, number, description, account_type, account_type == "host" ? discipline : std::nullopt,
+      account_type == "host" ? prefix : std::nullopt, now);
+  const auto templates = access::create_default_templates(db, id, account_type, now);
+  db.run(
+      "INSERT INTO organisation_users (id, organisation_id, user_id, template_id, role, date_joined) VALUES (?, ?, ?, "
+      "?, 'Owner', ?)",
+      crypto::random_id(), id, session.user_id, templates.organisation_owner, now);
+  db.run("UPDATE users SET active_organisation_id = COALESCE(active_organisation_id, ?) WHERE id = ?", id,
+         session.user_id);
+  transaction.commit();
+  return http::ok({{"data", {{"id", id}}}});
 }
 
 json update(Call& call) {
-	const auto organisation_id = call.match(1);
-	settings_access(call, organisation_id);
-	const auto& body = call.body();
-	const auto discipline = http::optional_text(body, "discipline");
-	const auto prefix = http::optional_text(body, "mailPrefix");
-	if (prefix && prefix->size() > 20) throw HttpError(400, "mailPrefix must be at most 20 characters");
-	auto& db = call.db();
-	if (discipline) db.run("UPDATE organisations SET discipline = ? WHERE id = ?", *discipline, organisation_id);
-	if (prefix) db.run("UPDATE organisations SET mail_prefix = ? WHERE id = ?", *prefix, organisation_id);
-	return http::ok({{"organisation", organisation_record(db, organisation_id)}});
+  const auto& organisation_id = call.organisation().organisation_id;
+  const auto& body = call.body();
+  const auto discipline = http::optional_text(body, "discipline");
+  const auto prefix = http::optional_text(body, "mailPrefix");
+  if (prefix && prefix->size() > 20) throw HttpError(400, "mailPrefix must be at most 20 characters");
+  auto& db = call.db();
+  if (discipline) db.run("UPDATE organisations SET discipline = ? WHERE id = ?", *discipline, organisation_id);
+  if (prefix) db.run("UPDATE organisations SET mail_prefix = ? WHERE id = ?", *prefix, organisation_id);
+  return http::ok({{"organisation", organisation_record(db, organisation_id)}});
 }
 
 json save_address(Call& call) {
-	const auto organisation_id = call.match(1);
-	settings_access(call, organisation_id);
-	const auto& body = call.body();
-	call.db().run(
-		"UPDATE organisations SET street_address1 = ?, city = ?, state = ?, postal_code = ?, country = ? WHERE id = ?",
-		http::optional_text(body, "streetAddress1"), http::optional_text(body, "city"), http::optional_text(body, "state"),
-		http::optional_text(body, "postalCode"), http::optional_text(body, "country"), organisation_id);
-	return http::ok();
+  const auto& body = call.body();
+  call.db().run(
+      "UPDATE organisations SET street_address1 = ?, city = ?, state = ?, postal_code = ?, country = ? WHERE id = ?",
+      http::optional_text(body, "streetAddress1"), http::optional_text(body, "city"),
+      http::optional_text(body, "state"), http::optional_text(body, "postalCode"), http::optional_text(body, "country"),
+      call.organisation().organisation_id);
+  return http::ok();
 }
 
 json tool_defaults(Call& call) {
-	const auto organisation_id = http::required_text(call.body(), "organisationId");
-	const auto access = access::organisation_membership(call.db(), call.session().user_id, organisation_id);
-	access::require(access.permissions, "tools", "can_manage_organisation_tools");
-	call.db().run("UPDATE organisations SET tool_defaults_created = 1 WHERE id = ?", organisation_id);
-	return http::ok();
+  call.db().run("UPDATE organisations SET tool_defaults_created = 1 WHERE id = ?", call.organisation().organisation_id);
+  return http::ok();
 }
 
 json join(Call& call) {
-	const auto& session = call.session();
-	const auto organisation_id = http::required_text(call.body(), "organisationId");
-	const auto message = http::optional_text(call.body(), "message");
-	auto& db = call.db();
-	if (!db.exists("SELECT 1 FROM organisations WHERE id = ?", organisation_id)) throw HttpError(404, "Organisation not found");
-	if (db.exists("SELECT 1 FROM organisation_users WHERE organisation_id = ? AND user_id = ?", organisation_id, session.user_id))
-		throw HttpError(409, "You are already a member of this organisation");
-	if (db.exists("SELECT 1 FROM join_applications WHERE organisation_id = ? AND user_id = ? AND status = 'pending'",
-			organisation_id, session.user_id))
-		throw HttpError(409, "You have already applied to join this organisation");
-	db.run("INSERT INTO join_applications (id, organisation_id, user_id, status, message, date_created) VALUES (?, ?, ?, 'pending', ?, ?)",
-		crypto::random_id(), organisation_id, session.user_id, message, iso_timestamp(call.ctx.now()));
-	return http::ok();
+  const auto& session = call.session();
+  const auto organisation_id = http::required_text(call.body(), "organisationId");
+  const auto message = http::optional_text(call.body(), "message");
+  auto& db = call.db();
+  if (!db.exists("SELECT 1 FROM organisations WHERE id = ?", organisation_id))
+    throw HttpError(404, "Organisation not found");
+  if (db.exists("SELECT 1 FROM organisation_users WHERE organisation_id = ? AND user_id = ?", organisation_id,
+                session.user_id))
+    throw HttpError(409, "You are already a member of this organisation");
+  if (db.exists("SELECT 1 FROM join_applications WHERE organisation_id = ? AND user_id = ? AND status = 'pending'",
+                organisation_id, session.user_id))
+    throw HttpError(409, "You have already applied to join this organisation");
+  db.run(
+      "INSERT INTO join_applications (id, organisation_id, user_id, status, message, date_created) VALUES (?, ?, ?, "
+      "'pending', ?, ?)",
+      crypto::random_id(), organisation_id, session.user_id, message, iso_timestamp(call.ctx.now()));
+  return http::ok();
 }
 
 json applications(Call& call) {
-	const auto& session = call.session();
-	auto list = json::array();
-	auto rows = call.db().query(
-		"SELECT a.id, a.organisation_id, o.name, a.status, a.message, a.response, a.reviewed_at, a.date_created "
-		"FROM join_applications a JOIN organisations o ON o.id = a.organisation_id WHERE a.user_id = ? "
-		"ORDER BY a.date_created DESC",
-		session.user_id);
-	const auto text = [](const std::optional<std::string>& value) { return value ? json(*value) : json(nullptr); };
-	while (rows.step()) {
-		list.push_back({{"id", rows.text(0)}, {"organisationId", rows.text(1)}, {"organisationName", rows.text(2)},
-			{"status", rows.text(3)}, {"message", text(rows.optional_text(4))}, {"response", text(rows.optional_text(5))},
-			{"reviewedAt", text(rows.optional_text(6))}, {"dateCreated", rows.text(7)}});
-	}
-	return http::ok({{"applications", list}});
+  const auto& session = call.session();
+  auto list = json::array();
+  auto rows = call.db().query(
+      "SELECT a.id, a.organisation_id, o.name, a.status, a.message, a.response, a.reviewed_at, a.date_created "
+      "FROM join_applications a JOIN organisations o ON o.id = a.organisation_id WHERE a.user_id = ? "
+      "ORDER BY a.date_created DESC",
+      session.user_id);
+  const auto text = [](const std::optional<std::string>& value) { return value ? json(*value) : json(nullptr); };
+  while (rows.step()) {
+    list.push_back({{"id", rows.text(0)},
+                    {"organisationId", rows.text(1)},
+                    {"organisationName", rows.text(2)},
+                    {"status", rows.text(3)},
+                    {"message", text(rows.optional_text(4))},
+                    {"response", text(rows.optional_text(5))},
+                    {"reviewedAt", text(rows.optional_text(6))},
+                    {"dateCreated", rows.text(7)}});
+  }
+  return http::ok({{"applications", list}});
 }
 
 json revoke(Call& call) {
-	const auto& session = call.session();
-	const auto id = http::required_text(call.body(), "applicationId");
-	auto& db = call.db();
-	const auto status = db.text("SELECT status FROM join_applications WHERE id = ? AND user_id = ?", id, session.user_id);
-	if (!status) throw HttpError(404, "Application not found");
-	if (*status != "pending") throw HttpError(409, "Only pending applications can be revoked");
-	db.run("UPDATE join_applications SET status = 'revoked' WHERE id = ?", id);
-	return http::ok({{"message", "Application revoked successfully"}});
+  const auto& session = call.session();
+  const auto id = http::required_text(call.body(), "applicationId");
+  auto& db = call.db();
+  const auto status = db.text("SELECT status FROM join_applications WHERE id = ? AND user_id = ?", id, session.user_id);
+  if (!status) throw HttpError(404, "Application not found");
+  if (*status != "pending") throw HttpError(409, "Only pending applications can be revoked");
+  db.run("UPDATE join_applications SET status = 'revoked' WHERE id = ?", id);
+  return http::ok({{"message", "Application revoked successfully"}});
 }
 
 json onboarding_layout(Call& call) {
-	const auto& session = call.session();
-	auto& db = call.db();
-	auto row = db.query(
-		"SELECT u.onboarding_complete, u.active_organisation_id, o.name, u.preferred_plan FROM users u "
-		"LEFT JOIN organisations o ON o.id = u.active_organisation_id WHERE u.id = ?",
-		session.user_id);
-	if (!row.step()) throw HttpError(401, "Not signed in");
-	if (row.integer(0) != 0 && !row.is_null(1)) return json{{"redirectTo", "/dashboard"}};
-	const auto organisation = row.optional_text(2);
-	const auto plan = row.optional_text(3);
-	return http::ok({{"user", user_record(db, session.user_id)},
-		{"organisationName", organisation ? json(*organisation) : json(nullptr)},
-		{"preferredPlan", plan ? json(*plan) : json(nullptr)}});
+  const auto& session = call.session();
+  auto& db = call.db();
+  auto row = db.query(
+      "SELECT u.onboarding_complete, u.active_organisation_id, o.name, u.preferred_plan FROM users u "
+      "LEFT JOIN organisations o ON o.id = u.active_organisation_id WHERE u.id = ?",
+      session.user_id);
+  if (!row.step()) throw HttpError(401, "Not signed in");
+  if (row.integer(0) != 0 && !row.is_null(1)) return json{{"redirectTo", "/dashboard"}};
+  const auto organisation = row.optional_text(2);
+  const auto plan = row.optional_text(3);
+  return http::ok({{"user", user_record(db, session.user_id)},
+                   {"organisationName", organisation ? json(*organisation) : json(nullptr)},
+                   {"preferredPlan", plan ? json(*plan) : json(nullptr)}});
 }
 
 json onboarding_profile(Call& call) {
-	const auto& session = call.session();
-	const auto& body = call.body();
-	const auto first = validation::trim(http::required_text(body, "firstName"));
-	const auto last = validation::trim(http::required_text(body, "lastName"));
-	json errors = json::object();
-	if (first.size() < 2) errors["firstName"] = {"Must be at least 2 characters"};
-	if (last.size() < 2) errors["lastName"] = {"Must be at least 2 characters"};
-	if (!errors.empty()) http::fail_form(400, errors);
-	const auto complete = http::optional_bool(body, "complete").value_or(false);
-	call.db().run(
-		"UPDATE users SET first_name = ?, last_name = ?, job_title = COALESCE(?, job_title), "
-		"phone_number = COALESCE(?, phone_number), onboarding_complete = MAX(onboarding_complete, ?) WHERE id = ?",
-		first, last, http::optional_text(body, "jobTitle"), http::optional_text(body, "phoneNumber"), complete,
-		session.user_id);
-	return http::ok();
+  const auto& session = call.session();
+  const auto& body = call.body();
+  const auto first = validation::trim(http::required_text(body, "firstName"));
+  const auto last = validation::trim(http::required_text(body, "lastName"));
+  json errors = json::object();
+  if (first.size() < 2) errors["firstName"] = {"Must be at least 2 characters"};
+  if (last.size() < 2) errors["lastName"] = {"Must be at least 2 characters"};
+  if (!errors.empty()) http::fail_form(400, errors);
+  const auto complete = http::optional_bool(body, "complete").value_or(false);
+  call.db().run(
+      "UPDATE users SET first_name = ?, last_name = ?, job_title = COALESCE(?, job_title), "
+      "phone_number = COALESCE(?, phone_number), onboarding_complete = MAX(onboarding_complete, ?) WHERE id = ?",
+      first, last, http::optional_text(body, "jobTitle"), http::optional_text(body, "phoneNumber"), complete,
+      session.user_id);
+  return http::ok();
 }
 
 std::string logo_organisation(Call& call) {
-	const auto organisation_id = call.query("organisationId");
-	if (organisation_id.empty()) throw HttpError(400, "organisationId is required");
-	if (call.query("type") != "logo" && !call.query("type").empty()) throw HttpError(400, "type must be logo");
-	settings_access(call, organisation_id);
-	return organisation_id;
+  if (call.query("type") != "logo" && !call.query("type").empty()) throw HttpError(400, "type must be logo");
+  return call.organisation().organisation_id;
 }
 
 void drop_picture(Call& call, const std::optional<std::string>& key) {
-	if (!key) return;
-	if (const auto file = find_file_by_key(call.db(), *key)) remove_stored_file(call, *file);
+  if (!key) return;
+  if (const auto file = find_file_by_key(call.db(), *key)) remove_stored_file(call, *file);
 }
 
 json upload_logo(Call& call, const httplib::ContentReader& reader) {
-	const auto organisation_id = logo_organisation(call);
-	const auto key = receive_image(call, reader, "organisations/" + organisation_id + "/logo-", organisation_id, std::nullopt);
-	auto& db = call.db();
-	drop_picture(call, db.text("SELECT logo FROM organisations WHERE id = ?", organisation_id));
-	db.run("UPDATE organisations SET logo = ? WHERE id = ?", key, organisation_id);
-	return http::ok({{"imageUrl", "/api/organisations/image/" + key}});
+  const auto organisation_id = logo_organisation(call);
+  const auto key =
+      receive_image(call, reader, "organisations/" + organisation_id + "/logo-", organisation_id, std::nullopt);
+  auto& db = call.db();
+  drop_picture(call, db.text("SELECT logo FROM organisations WHERE id = ?", organisation_id));
+  db.run("UPDATE organisations SET logo = ? WHERE id = ?", key, organisation_id);
+  return http::ok({{"imageUrl", "/api/organisations/image/" + key}});
 }
 
 json remove_logo(Call& call) {
-	const auto organisation_id = logo_organisation(call);
-	auto& db = call.db();
-	drop_picture(call, db.text("SELECT logo FROM organisations WHERE id = ?", organisation_id));
-	db.run("UPDATE organisations SET logo = NULL WHERE id = ?", organisation_id);
-	return http::ok();
+  const auto organisation_id = logo_organisation(call);
+  auto& db = call.db();
+  drop_picture(call, db.text("SELECT logo FROM organisations WHERE id = ?", organisation_id));
+  db.run("UPDATE organisations SET logo = NULL WHERE id = ?", organisation_id);
+  return http::ok();
 }
 
 json picture(Call& call, const std::string& space) {
-	call.session();
-	const auto key = call.match(1);
-	const auto file = key.rfind(space + "/", 0) == 0 ? find_file_by_key(call.db(), key) : std::nullopt;
-	if (!file) throw HttpError(404, "No such image");
-	send_stored_file(call, *file, Delivery::Inline);
-	call.response.set_header("Cache-Control", "private, max-age=86400");
-	return json();
+  const auto key = call.param("key");
+  const auto file = key.rfind(space + "/", 0) == 0 ? find_file_by_key(call.db(), key) : std::nullopt;
+  if (!file) throw HttpError(404, "No such image");
+  send_stored_file(call, *file, Delivery::Inline);
+  call.response.set_header("Cache-Control", "private, max-age=86400");
+  return json();
 }
 
 json upload_avatar(Call& call, const httplib::ContentReader& reader) {
-	const auto& session = call.session();
-	const auto key = receive_image(call, reader, "avatars/" + session.user_id + "/", std::nullopt, std::nullopt);
-	auto& db = call.db();
-	const auto old = db.text("SELECT avatar_url FROM users WHERE id = ?", session.user_id);
-	if (old && old->rfind("/api/files/storage/", 0) == 0) drop_picture(call, old->substr(19));
-	const auto url = "/api/files/storage/" + key;
-	db.run("UPDATE users SET avatar_url = ? WHERE id = ?", url, session.user_id);
-	return http::ok({{"avatarUrl", url}});
+  const auto& session = call.session();
+  const auto key = receive_image(call, reader, "avatars/" + session.user_id + "/", std::nullopt, std::nullopt);
+  auto& db = call.db();
+  const auto old = db.text("SELECT avatar_url FROM users WHERE id = ?", session.user_id);
+  if (old && old->rfind("/api/files/storage/", 0) == 0) drop_picture(call, old->substr(19));
+  const auto url = "/api/files/storage/" + key;
+  db.run("UPDATE users SET avatar_url = ? WHERE id = ?", url, session.user_id);
+  return http::ok({{"avatarUrl", url}});
 }
 
 json remove_avatar(Call& call) {
-	const auto& session = call.session();
-	auto& db = call.db();
-	const auto old = db.text("SELECT avatar_url FROM users WHERE id = ?", session.user_id);
-	if (old && old->rfind("/api/files/storage/", 0) == 0) drop_picture(call, old->substr(19));
-	db.run("UPDATE users SET avatar_url = NULL WHERE id = ?", session.user_id);
-	return http::ok();
+  const auto& session = call.session();
+  auto& db = call.db();
+  const auto old = db.text("SELECT avatar_url FROM users WHERE id = ?", session.user_id);
+  if (old && old->rfind("/api/files/storage/", 0) == 0) drop_picture(call, old->substr(19));
+  db.run("UPDATE users SET avatar_url = NULL WHERE id = ?", session.user_id);
+  return http::ok();
 }
 
 }  // namespace
 
 void register_organisations(http::Router& router) {
-	router.get("/api/organisations/search", search);
-	router.post("/api/organisations", create);
-	router.post_streaming("/api/organisations/image", upload_logo);
-	router.del("/api/organisations/image", remove_logo);
-	router.get(R"(/api/organisations/image/(.+))", [](Call& call) { return picture(call, "organisations"); });
-	router.get(R"(/api/projects/image/(.+))", [](Call& call) { return picture(call, "projects"); });
-	router.post("/api/organisations/join", join);
-	router.patch(R"(/api/organisations/([^/]+))", update);
-	router.post(R"(/api/organisations/([^/]+)/settings/address)", save_address);
-	router.post("/api/tool-defaults", tool_defaults);
-	router.get("/api/user/applications", applications);
-	router.post("/api/user/applications/revoke", revoke);
-	router.get("/api/onboarding/layout", onboarding_layout);
-	router.post("/api/onboarding/profile", onboarding_profile);
-	router.post_streaming("/api/settings/account/profile/avatar", upload_avatar);
-	router.del("/api/settings/account/profile/avatar", remove_avatar);
+  using namespace access;
+  router.get("/api/organisations/search", signed_in(), search);
+  router.post("/api/organisations", signed_in(), create);
+  router.post_streaming("/api/organisations/image", organisation_admin().from_query(), upload_logo);
+  router.del("/api/organisations/image", organisation_admin().from_query(), remove_logo);
+  // Pictures are shown to anyone signed in: they appear wherever the organisation or project does.
+  router.get("/api/organisations/image/*key", signed_in(), [](Call& call) { return picture(call, "organisations"); });
+  router.get("/api/projects/image/*key", signed_in(), [](Call& call) { return picture(call, "projects"); });
+  router.post("/api/organisations/join", signed_in(), join);
+  router.patch("/api/organisations/:organisationId", organisation_admin(), update);
+  router.post("/api/organisations/:organisationId/settings/address", organisation_admin(), save_address);
+  router.post("/api/tool-defaults", organisation_member("can_manage_organisation_tools").from_body(), tool_defaults);
+  router.get("/api/user/applications", signed_in(), applications);
+  router.post("/api/user/applications/revoke", signed_in(), revoke);
+  router.get("/api/onboarding/layout", signed_in(), onboarding_layout);
+  router.post("/api/onboarding/profile", signed_in(), onboarding_profile);
+  router.post_streaming("/api/settings/account/profile/avatar", signed_in(), upload_avatar);
+  router.del("/api/settings/account/profile/avatar", signed_in(), remove_avatar);
 }
 
 }  // namespace quenby::modules

@@ -15,81 +15,79 @@ using http::json;
 namespace {
 
 json add_project_data(Call& call) {
-	const auto& session = call.session();
-	const auto active = call.db().text(
-		"SELECT u.active_organisation_id FROM users u JOIN organisation_users ou "
-		"ON ou.organisation_id = u.active_organisation_id AND ou.user_id = u.id WHERE u.id = ?",
-		session.user_id);
-	return http::ok({{"organisationId", active ? json(*active) : json(nullptr)}});
+  const auto& session = call.session();
+  const auto active = call.db().text(
+      "SELECT u.active_organisation_id FROM users u JOIN organisation_users ou "
+      "ON ou.organisation_id = u.active_organisation_id AND ou.user_id = u.id WHERE u.id = ?",
+      session.user_id);
+  return http::ok({{"organisationId", active ? json(*active) : json(nullptr)}});
 }
 
 json add_project(Call& call) {
-	const auto& session = call.session();
-	const auto& body = call.body();
-	const auto name = validation::trim(http::required_text(body, "name"));
-	const auto organisation_id = http::required_text(body, "organisationId");
-	if (name.size() < 2) http::fail_form(400, {{"name", {"Project name must be at least 2 characters."}}});
-	if (name.size() > 50) http::fail_form(400, {{"name", {"Project name must be less than 50 characters."}}});
-	auto& db = call.db();
-	const auto access = access::organisation_membership(db, session.user_id, organisation_id);
-	if (access.account_type != "host") throw HttpError(403, "Only host organisations can create projects");
-	if (db.integer("SELECT can_create_projects FROM organisations WHERE id = ?", organisation_id) == 0)
-		throw HttpError(403, "This organisation cannot create projects");
-	access::require(access.permissions, "projects", "can_create_projects");
-	const auto owner_template = db.text(
-		"SELECT id FROM permission_templates WHERE organisation_id = ? AND scope = 'project' AND project_id IS NULL "
-		"AND name LIKE '%owner%' ORDER BY date_created LIMIT 1",
-		organisation_id);
+  const auto& access = call.organisation();
+  const auto& organisation_id = access.organisation_id;
+  const auto name = validation::trim(http::required_text(call.body(), "name"));
+  if (name.size() < 2) http::fail_form(400, {{"name", {"Project name must be at least 2 characters."}}});
+  if (name.size() > 50) http::fail_form(400, {{"name", {"Project name must be less than 50 characters."}}});
+  auto& db = call.db();
+  if (access.account_type != "host") throw HttpError(403, "Only host organisations can create projects");
+  if (db.integer("SELECT can_create_projects FROM organisations WHERE id = ?", organisation_id) == 0)
+    throw HttpError(403, "This organisation cannot create projects");
+  const auto owner_template = db.text(
+      "SELECT id FROM permission_templates WHERE organisation_id = ? AND scope = 'project' AND project_id IS NULL "
+      "AND name LIKE '%owner%' ORDER BY date_created LIMIT 1",
+      organisation_id);
 
-	store::Transaction transaction(db);
-	const auto project_id = crypto::random_id();
-	db.run("INSERT INTO projects (id, organisation_id, name, date_created) VALUES (?, ?, ?, ?)", project_id,
-		organisation_id, name, iso_timestamp(call.ctx.now()));
-	db.run("INSERT INTO project_members (project_id, organisation_user_id, template_id, role) VALUES (?, ?, ?, 'Project Owner')",
-		project_id, *access.organisation_user_id, owner_template);
-	transaction.commit();
-	return http::ok({{"projectId", project_id}, {"organisationId", organisation_id}});
+  store::Transaction transaction(db);
+  const auto project_id = crypto::random_id();
+  db.run("INSERT INTO projects (id, organisation_id, name, date_created) VALUES (?, ?, ?, ?)", project_id,
+         organisation_id, name, iso_timestamp(call.ctx.now()));
+  db.run(
+      "INSERT INTO project_members (project_id, organisation_user_id, template_id, role) VALUES (?, ?, ?, 'Project "
+      "Owner')",
+      project_id, *access.organisation_user_id, owner_template);
+  transaction.commit();
+  return http::ok({{"projectId", project_id}, {"organisationId", organisation_id}});
 }
 
 json update_settings(Call& call) {
-	auto& db = call.db();
-	const auto access = access::project_access(db, call.session().user_id, call.match(1), call.match(2));
-	access::require(access.permissions, "settings", "can_manage_project_settings");
-	const auto& body = call.body();
-	const auto code = http::optional_text(body, "projectCode");
-	const auto description = http::optional_text(body, "description");
-	const auto start = http::optional_text(body, "projectStartDate");
-	const auto end = http::optional_text(body, "projectEndDate");
-	for (const auto& [field, value] : {std::pair{"projectStartDate", start}, std::pair{"projectEndDate", end}})
-		if (value && !value->empty() && !validation::is_iso_date(value->substr(0, 10)))
-			throw HttpError(400, std::string(field) + " must be a date (YYYY-MM-DD)");
-	if (code && code->size() > 50) throw HttpError(400, "projectCode must be at most 50 characters");
-	if (start && end && !start->empty() && !end->empty() && end->substr(0, 10) < start->substr(0, 10))
-		throw HttpError(400, "End date cannot be before start date");
-	db.run(
-		"UPDATE projects SET code = COALESCE(?, code), description = COALESCE(?, description), "
-		"project_start_date = COALESCE(?, project_start_date), project_end_date = COALESCE(?, project_end_date) WHERE id = ?",
-		code, description, start ? std::optional(start->substr(0, 10)) : std::nullopt,
-		end ? std::optional(end->substr(0, 10)) : std::nullopt, access.project_id);
-	return http::ok({{"project", project_record(db, access.project_id)}});
+  auto& db = call.db();
+  const auto& access = call.project();
+  const auto& body = call.body();
+  const auto code = http::optional_text(body, "projectCode");
+  const auto description = http::optional_text(body, "description");
+  const auto start = http::optional_text(body, "projectStartDate");
+  const auto end = http::optional_text(body, "projectEndDate");
+  for (const auto& [field, value] : {std::pair{"projectStartDate", start}, std::pair{"projectEndDate", end}})
+    if (value && !value->empty() && !validation::is_iso_date(value->substr(0, 10)))
+      throw HttpError(400, std::string(field) + " must be a date (YYYY-MM-DD)");
+  if (code && code->size() > 50) throw HttpError(400, "projectCode must be at most 50 characters");
+  if (start && end && !start->empty() && !end->empty() && end->substr(0, 10) < start->substr(0, 10))
+    throw HttpError(400, "End date cannot be before start date");
+  db.run(
+      "UPDATE projects SET code = COALESCE(?, code), description = COALESCE(?, description), "
+      "project_start_date = COALESCE(?, project_start_date), project_end_date = COALESCE(?, project_end_date) WHERE id "
+      "= ?",
+      code, description, start ? std::optional(start->substr(0, 10)) : std::nullopt,
+      end ? std::optional(end->substr(0, 10)) : std::nullopt, access.project_id);
+  return http::ok({{"project", project_record(db, access.project_id)}});
 }
 
 json activate_templates(Call& call) {
-	auto& db = call.db();
-	const auto organisation_id = http::required_text(call.body(), "organisationId");
-	const auto access = access::project_access(db, call.session().user_id, organisation_id, call.match(1));
-	access::require(access.permissions, "tools", "can_manage_project_tools");
-	db.run("UPDATE projects SET templates_activated = 1 WHERE id = ?", access.project_id);
-	return http::ok();
+  call.db().run("UPDATE projects SET templates_activated = 1 WHERE id = ?", call.project().project_id);
+  return http::ok();
 }
 
 }  // namespace
 
 void register_projects(http::Router& router) {
-	router.get("/api/add-project/data", add_project_data);
-	router.post("/api/add-project", add_project);
-	router.patch(R"(/api/([^/]+)/([^/]+)/settings)", update_settings);
-	router.post(R"(/api/projects/([^/]+)/activate-templates)", activate_templates);
+  using namespace access;
+  router.get("/api/add-project/data", signed_in(), add_project_data);
+  router.post("/api/add-project", organisation_member("can_create_projects").from_body(), add_project);
+  router.patch("/api/:organisationId/:projectId/settings", project_member("can_manage_project_settings"),
+               update_settings);
+  router.post("/api/projects/:projectId/activate-templates", project_member("can_manage_project_tools").from_body(),
+              activate_templates);
 }
 
 }  // namespace quenby::modules

@@ -11,7 +11,7 @@ inline constexpr std::int64_t kSigninTokenLifetime = 2 * kMinute;
 
 // A one-time token for the desktop round trip: short-lived and good for one exchange.
 std::string issue_signin_token(store::Connection& db, const Context& ctx, const std::string& user_id,
-	const std::string& return_to);
+                               const std::string& return_to);
 // Where a user goes after signing in: verification first, then onboarding, then `return_to`.
 std::string landing_after_sign_in(store::Connection& db, const std::string& user_id, const std::string& return_to);
 std::string url_encode(const std::string& text);

@@ -11,9 +11,9 @@
 namespace quenby::seed {
 
 struct DemoAccount {
-	std::string email;
-	std::string name;
-	std::string role;
+  std::string email;
+  std::string name;
+  std::string role;
 };
 
 // Fixed ids, so documentation and tests can name them.

@@ -6,13 +6,13 @@ namespace quenby::store {
 namespace {
 
 struct Migration {
-	int version;
-	const char* sql;
+  int version;
+  const char* sql;
 };
 
 // Append only: a migration that has shipped is never edited, a change is a new number.
 constexpr std::array kMigrations{
-	Migration{1, R"sql(
+    Migration{1, R"sql(
 CREATE TABLE users (
 	id TEXT PRIMARY KEY,
 	email TEXT NOT NULL UNIQUE COLLATE NOCASE,
@@ -222,18 +222,20 @@ CREATE TABLE open_items (
 }  // namespace
 
 int migrate(Connection& connection) {
-	connection.exec("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at TEXT NOT NULL)");
-	const int current = static_cast<int>(connection.integer("SELECT COALESCE(MAX(version), 0) FROM schema_migrations"));
-	int version = current;
-	for (const auto& migration : kMigrations) {
-		if (migration.version <= current) continue;
-		Transaction transaction(connection);
-		connection.exec(migration.sql);
-		connection.run("INSERT INTO schema_migrations (version, applied_at) VALUES (?, datetime('now'))", migration.version);
-		transaction.commit();
-		version = migration.version;
-	}
-	return version;
+  connection.exec(
+      "CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at TEXT NOT NULL)");
+  const int current = static_cast<int>(connection.integer("SELECT COALESCE(MAX(version), 0) FROM schema_migrations"));
+  int version = current;
+  for (const auto& migration : kMigrations) {
+    if (migration.version <= current) continue;
+    Transaction transaction(connection);
+    connection.exec(migration.sql);
+    connection.run("INSERT INTO schema_migrations (version, applied_at) VALUES (?, datetime('now'))",
+                   migration.version);
+    transaction.commit();
+    version = migration.version;
+  }
+  return version;
 }
 
 }  // namespace quenby::store
