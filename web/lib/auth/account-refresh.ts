@@ -1,4 +1,4 @@
-import { request } from '$lib/platform/request';
+import { getOAuthInfo } from '$lib/api/session';
 import { PENDING_INFO_FETCH_KEY, rememberLinkedAccounts, type OAuthInfo } from './remembered-accounts';
 import { browserStorage, type KeyValueStore } from './storage';
 
@@ -36,10 +36,9 @@ export async function refreshRememberedAccounts(url: URL, signedIn: boolean, con
 	}
 	try {
 		session?.removeItem(PENDING_INFO_FETCH_KEY);
-		const response = await request('/api/auth/oauth-info', { headers: { Accept: 'application/json' } });
-		if (!response.ok) throw new Error(`status ${response.status}`);
-		const info = (await response.json()) as OAuthInfo;
-		rememberLinkedAccounts(context.local ?? browserStorage('localStorage'), info ?? {}, context.now);
+		const result = await getOAuthInfo();
+		if (!result.ok) throw new Error(`status ${result.status}`);
+		rememberLinkedAccounts(context.local ?? browserStorage('localStorage'), result.answer as OAuthInfo, context.now);
 		return true;
 	} catch (error) {
 		console.warn('[OAuth Previews] Could not refresh remembered accounts', error);

@@ -1,4 +1,4 @@
-import type { CustomLink } from './records';
+import type { CustomLink } from '$lib/api/dashboard';
 
 export const LINK_SCHEME_MESSAGE = 'Only web addresses starting with http:// or https:// can be added.';
 export const LINK_INVALID_MESSAGE = 'Enter a valid web address.';

@@ -1,4 +1,4 @@
-import type { DashboardOrganisation, DashboardProject, MailStatistics } from './records';
+import type { DashboardOrganisation, DashboardProject, MailStatistics } from '$lib/api/dashboard';
 
 export interface FlatProject {
 	organisationId: string;

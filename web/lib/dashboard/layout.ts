@@ -1,4 +1,4 @@
-import type { CardId, CardPlacement } from './records';
+import type { CardId, CardPlacement } from '$lib/api/dashboard';
 
 export const CARD_TITLES: Record<CardId, string> = {
 	team: 'Team',

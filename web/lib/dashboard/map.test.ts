@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { headerAddress, markerAddress, projectMarkers } from './map';
-import type { DashboardProject } from './records';
+import type { DashboardProject } from '$lib/api/dashboard';
 
 const project = (id: string, latitude: unknown, longitude: unknown): DashboardProject =>
 	({ id, name: id, location: { latitude, longitude } }) as DashboardProject;

@@ -1,4 +1,4 @@
-import type { DashboardOrganisation, DashboardProject, ProjectAddress } from './records';
+import type { DashboardOrganisation, DashboardProject, ProjectAddress } from '$lib/api/dashboard';
 
 export interface ProjectMarker {
 	organisationId: string;

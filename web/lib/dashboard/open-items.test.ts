@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { dueGroupOf, dueInstant, groupOpenItemsByDue, groupOpenItemsByType, limitGroups, ownItems } from './open-items';
-import type { OpenItem } from './records';
+import type { OpenItem } from '$lib/api/dashboard';
 
 const DAY = 24 * 60 * 60 * 1000;
 

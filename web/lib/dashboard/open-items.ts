@@ -1,5 +1,5 @@
 import { DAY_MS, dateOnlyDay, dayStartInZone } from '$lib/format/calendar';
-import type { OpenItem, OpenItemType } from './records';
+import type { OpenItem, OpenItemType } from '$lib/api/dashboard';
 
 export type DueGroup = 'overdue' | 'next7' | 'next7to30' | 'later';
 

@@ -1,4 +1,4 @@
-import type { DashboardUser } from './records';
+import type { DashboardUser } from '$lib/api/dashboard';
 
 const FIELDS = [
 	{ key: 'firstName', label: 'First Name' },

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { dateOnlyDay } from '$lib/format/calendar';
 import { activityLabel, groupActivityByTime, groupActivityByType, timeGroupOf } from './recent-activity';
-import type { ActivityItem } from './records';
+import type { ActivityItem } from '$lib/api/dashboard';
 
 const day = (text: string) => dateOnlyDay(text) as number;
 

@@ -1,6 +1,6 @@
 import { dayInZone, monthStartOf, weekdayOf } from '$lib/format/calendar';
 import { type ItemGroup } from './open-items';
-import type { ActivityItem, ActivityType } from './records';
+import type { ActivityItem, ActivityType } from '$lib/api/dashboard';
 
 export type TimeGroup = 'today' | 'yesterday' | 'thisWeek' | 'lastWeek' | 'thisMonth' | 'older';
 

@@ -1,4 +1,4 @@
-import type { TeamMember } from './records';
+import type { TeamMember } from '$lib/api/dashboard';
 
 /** With no list every member shows; a list, even an empty one, shows only those on it. */
 export function visibleMembers(members: readonly TeamMember[], visibleIds: readonly string[] | null | undefined): TeamMember[] {

@@ -1,5 +1,5 @@
 import { DAY_MS, dateOnlyDay } from '$lib/format/calendar';
-import type { WeatherAnswer, WeatherDay } from './records';
+import type { WeatherAnswer, WeatherDay } from '$lib/api/dashboard';
 
 export type WeatherIcon = 'sun' | 'rain' | 'cloud' | 'cloud-sun' | 'storm';
 

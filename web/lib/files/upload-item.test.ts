@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { createUploadItem, recordProgress, runUpload } from './upload-item';
-import type { Transport } from './transport';
+import type { Transport } from '$lib/platform/upload-transport';
 
 const file = new File(['0123456789'], 'a.pdf', { type: 'application/pdf' });
 const target = { key: 'documents/x-a.pdf', projectId: 'p', organisationId: 'o' };

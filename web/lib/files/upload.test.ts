@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { PART_SIZE } from './multipart-plan';
-import type { Transport, TransportRequest, TransportResponse } from './transport';
+import type { Transport, TransportRequest, TransportResponse } from '$lib/platform/upload-transport';
 import { PART_RETRY_DELAYS_MS, uploadFile, type UploadSource } from './upload';
 
 const target = { key: 'documents/ID-a b.pdf', projectId: 'p 1', organisationId: 'o&1' };

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { canRevoke, pendingApplications, readApplications, statusBadge } from './applications';
+import { readApplications } from '$lib/api/organisations';
+import { canRevoke, pendingApplications, statusBadge } from './applications';
 
 const application = (status: string) => ({ id: status, organisationId: 'o', organisationName: 'Acme', status });
 

@@ -1,17 +1,4 @@
-export type ApplicationStatus = 'pending' | 'approved' | 'rejected' | 'revoked';
-
-export interface JoinApplication {
-	id: string;
-	organisationId: string;
-	organisationName: string;
-	status: ApplicationStatus | string;
-	message?: string | null;
-	/** The administrator's response. */
-	response?: string | null;
-	reviewedAt?: string | null;
-	/** When the user applied. */
-	dateCreated?: string | null;
-}
+import type { ApplicationStatus, JoinApplication } from '$lib/api/organisations';
 
 const STATUS: Record<ApplicationStatus, { label: string; badge: 'warning' | 'success' | 'destructive' | 'secondary' }> = {
 	pending: { label: 'Pending', badge: 'warning' },
@@ -31,12 +18,6 @@ export function canRevoke(application: JoinApplication): boolean {
 
 export function pendingApplications(applications: readonly JoinApplication[]): JoinApplication[] {
 	return applications.filter(canRevoke);
-}
-
-export function readApplications(answer: unknown): JoinApplication[] {
-	if (typeof answer !== 'object' || answer === null) return [];
-	const list = (answer as { applications?: unknown }).applications;
-	return Array.isArray(list) ? (list.filter((entry) => typeof entry === 'object' && entry !== null && typeof entry.id === 'string') as JoinApplication[]) : [];
 }
 
 export function joinSentText(organisationName: string): string {

@@ -1,14 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { canRevisit, stepHeader } from '$lib/wizard/steps';
+import type { AccountType } from '$lib/api/organisations';
 import {
-	CONFLICT_MESSAGE,
 	ORGANISATION_STEPS,
-	type AccountType,
 	type OrganisationStep,
 	closedSteps,
 	createBody,
-	createFailureText,
-	createdId,
 	createsAtConfirmation,
 	createsDefaults,
 	detailsContinueAction,
@@ -101,23 +98,6 @@ describe('create request and answer', () => {
 		]
 	] as const)('a %s with %j sends %j', (accountType, details, body) => {
 		expect(createBody(' Acme ', '1-2.3 45', accountType, details)).toEqual(body);
-	});
-
-	it.each([
-		[409, { error: 'exists' }, '', CONFLICT_MESSAGE],
-		[400, { message: 'Bad name', error: 'x' }, '', 'Bad name'],
-		[400, { error: 'Quota reached' }, '', 'Quota reached'],
-		[502, null, 'Gateway down', 'Gateway down'],
-		[500, null, '', 'Failed to create organisation']
-	])('a %d answer toasts the right text', (status, answer, text, toast) => {
-		expect(createFailureText(status, answer, text)).toBe(toast);
-	});
-
-	it('needs success and an id', () => {
-		expect(createdId({ success: true, data: { id: 'o1' } })).toBe('o1');
-		expect(createdId({ success: false, data: { id: 'o1' } })).toBeNull();
-		expect(createdId({ success: true, data: {} })).toBeNull();
-		expect(createdId('x')).toBeNull();
 	});
 });
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { croppedImageFile, encodeType, freshImageAddress, imageExtension } from './image-upload';
+import { freshImageAddress } from '$lib/api/organisations';
+import { croppedImageFile, encodeType, imageExtension } from './image-upload';
 
 describe('image upload rule', () => {
 	it.each([

@@ -1,4 +1,4 @@
-import type { User } from '$lib/api/records';
+import type { ProfileBody } from '$lib/api/organisations';
 import { type StepInfo } from '$lib/wizard/steps';
 
 export type OnboardingStep = 'name' | 'details' | 'organisation' | 'welcome';
@@ -25,14 +25,6 @@ export interface ProfileFields {
 	lastName: string;
 	jobTitle: string;
 	phoneNumber: string;
-}
-
-export interface ProfileBody {
-	firstName: string;
-	lastName: string;
-	jobTitle: string;
-	phoneNumber?: string;
-	complete: boolean;
 }
 
 export function profileBody(fields: ProfileFields, complete: boolean): ProfileBody {
@@ -73,12 +65,4 @@ export function createOrganisationLink(queryPlan: string | null | undefined, pre
 
 export function pendingCountText(count: number): string {
 	return count === 1 ? 'an organisation' : `${count} organisations`;
-}
-
-export interface OnboardingLayout {
-	success?: boolean;
-	user?: User & { phoneNumber?: string | null; jobTitle?: string | null };
-	organisationName?: string | null;
-	preferredPlan?: string | null;
-	redirectTo?: string;
 }

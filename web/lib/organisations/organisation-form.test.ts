@@ -5,7 +5,6 @@ import {
 	NAME_TOO_SHORT,
 	hitPlace,
 	joinSearchQuery,
-	readSearchHits,
 	similarFoundText,
 	similarSearchQuery,
 	validateOrganisationName
@@ -44,10 +43,7 @@ describe('organisation searches', () => {
 		expect(similarFoundText(count)).toBe(text);
 	});
 
-	it('counts an unreadable answer as no hits', () => {
-		expect(readSearchHits(null)).toEqual([]);
-		expect(readSearchHits({ organisations: 'x' })).toEqual([]);
-		expect(readSearchHits({ organisations: [{ id: 'o', name: 'Acme' }, { name: 'no id' }] })).toEqual([{ id: 'o', name: 'Acme' }]);
+	it('names the place of a hit', () => {
 		expect(hitPlace({ id: 'o', name: 'A', address: { city: 'Perth', state: null, country: 'Australia' } })).toBe('Perth, Australia');
 	});
 });

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { PROJECT_NAME_TOO_LONG, PROJECT_NAME_TOO_SHORT, createdProject, detailsPatch, projectNameError } from './project-form';
+import { createdProject } from '$lib/api/projects';
+import { PROJECT_NAME_TOO_LONG, PROJECT_NAME_TOO_SHORT, detailsPatch, projectNameError } from './project-form';
 import { activatesTemplates, nextProjectStep, previousProjectStep } from './creation-wizard';
 
 describe('project creation', () => {

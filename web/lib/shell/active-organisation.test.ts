@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { setActiveOrganisation, SWITCH_FAILED } from './active-organisation';
+import { SWITCH_FAILED } from '$lib/api/shell';
+import { setActiveOrganisation } from './active-organisation';
 
 describe('setActiveOrganisation', () => {
 	afterEach(() => vi.unstubAllGlobals());

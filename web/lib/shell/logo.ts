@@ -1,10 +1,8 @@
+import { ORGANISATION_IMAGES, PROJECT_IMAGES } from '$lib/api/organisations';
 import { resolveUrl } from '$lib/platform/address';
 
 /** The placeholder-icon value of a logo field. */
 export const PLACEHOLDER_LOGO = 'Building';
-
-const ORGANISATION_IMAGES = '/api/organisations/image/';
-const PROJECT_IMAGES = '/api/projects/image/';
 
 /**
  * The address to load a logo from; null for no logo and for the placeholder icon.

@@ -1,7 +1,7 @@
 import { redirect } from '@sveltejs/kit';
 import { safeReturnTo } from '$lib/auth/return-to';
-import { loadOnboardingLayout } from '$lib/organisations/api';
-import { startStep, type OnboardingLayout } from '$lib/organisations/onboarding';
+import { loadOnboardingLayout, type OnboardingLayout } from '$lib/api/organisations';
+import { startStep } from '$lib/organisations/onboarding';
 
 export async function load({ url }): Promise<{ layout: OnboardingLayout; start: ReturnType<typeof startStep>; queryPlan: string | null }> {
 	const layout = (await loadOnboardingLayout()) ?? {};

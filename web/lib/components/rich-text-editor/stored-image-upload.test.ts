@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { Transport, TransportRequest, TransportResponse } from '$lib/files/transport';
+import type { Transport, TransportRequest, TransportResponse } from '$lib/platform/upload-transport';
 import { storedImageUpload } from './stored-image-upload';
 
 function transportAnswering(status: number, body: unknown): Transport & { sent: TransportRequest[] } {

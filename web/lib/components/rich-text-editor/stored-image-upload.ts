@@ -1,7 +1,7 @@
-import { previewAddress } from '$lib/files/addresses';
+import { previewAddress } from '$lib/api/files';
 import { storageKey } from '$lib/files/storage-key';
 import { uploadFile } from '$lib/files/upload';
-import { defaultTransport, type Transport } from '$lib/files/transport';
+import { defaultTransport, type Transport } from '$lib/platform/upload-transport';
 import { resolveUrl } from '$lib/platform/address';
 import type { ImageUpload } from './images';
 

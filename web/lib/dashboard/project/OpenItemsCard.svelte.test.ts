@@ -1,7 +1,7 @@
 import { render, screen, within } from '@testing-library/svelte';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
-import type { OpenItem } from '../records';
+import type { OpenItem } from '$lib/api/dashboard';
 import OpenItemsCard from './OpenItemsCard.svelte';
 
 const item = (id: string, dueDate: string, assignedToUser: boolean, type: OpenItem['type'] = 'mail'): OpenItem => ({

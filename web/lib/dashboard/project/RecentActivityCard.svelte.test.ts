@@ -1,7 +1,7 @@
 import { render, screen } from '@testing-library/svelte';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
-import type { ActivityItem } from '../records';
+import type { ActivityItem } from '$lib/api/dashboard';
 import RecentActivityCard from './RecentActivityCard.svelte';
 
 const activity = (id: string, timestamp: string, assignedToUser: boolean, type: ActivityItem['type'] = 'mail'): ActivityItem => ({

@@ -1,4 +1,5 @@
-/** The dashboard's records as the service sends them. */
+/** The dashboards, their cards and the open-items and recent-activity pages. */
+import { api, getJson, loadPageData, sendAction } from './client';
 
 export type OpenItemType = 'mail' | 'document' | 'procurement' | 'contract';
 
@@ -166,4 +167,75 @@ export interface OrganisationDashboardData {
 	userActiveOrgId?: string | null;
 	isOrgAdmin?: boolean;
 	setupProgress?: SetupProgress | null;
+}
+
+export function loadPersonalDashboard() {
+	return loadPageData<PersonalDashboardData>({ path: api`/dashboard` });
+}
+
+export function loadOrganisationDashboard(organisationId: string) {
+	return loadPageData<OrganisationDashboardData>({ path: api`/organisation/${organisationId}/dashboard` });
+}
+
+export function loadProjectDashboard(organisationId: string, projectId: string) {
+	return loadPageData<ProjectDashboardData>({ path: api`/project/${organisationId}/${projectId}/dashboard` });
+}
+
+export type ListLoad<T> = { items: T[]; error: null } | { items: null; error: string };
+
+/** A page's list, or the reason it could not be loaded (the page shows it with "Try Again"). */
+async function loadList<T>(path: string, field: string): Promise<ListLoad<T>> {
+	const result = await getJson(path, { fallback: '' });
+	if (!result.ok) return { items: null, error: result.status === 0 ? 'Network error' : result.message || `The service answered ${result.status}` };
+	const items = result.answer[field];
+	if (result.answer.success !== true || !Array.isArray(items)) return { items: null, error: 'The answer could not be read' };
+	return { items: items as T[], error: null };
+}
+
+export function loadOpenItems(organisationId: string, projectId: string) {
+	return loadList<OpenItem>(api`/project/${organisationId}/${projectId}/open-items`, 'openItemsData');
+}
+
+export function loadRecentActivity(organisationId: string, projectId: string) {
+	return loadList<ActivityItem>(api`/project/${organisationId}/${projectId}/recent-activity`, 'recentActivityData');
+}
+
+const preferences = api`/settings/dashboard/preferences`;
+
+export function saveViewMode(dashboardViewMode: DashboardViewMode) {
+	return sendAction(preferences, { body: { dashboardViewMode }, fallback: 'Failed to change view mode. Please try again.' });
+}
+
+export function dismissProfileCard() {
+	return sendAction(preferences, { body: { dismissedProfileCard: 1 }, fallback: 'Failed to dismiss card. Please try again.' });
+}
+
+export function dismissOrganisationSetup(organisationId: string) {
+	return sendAction(api`/organisation/${organisationId}/dismiss-setup`, { body: { dismissedSetupWidget: 1 }, fallback: 'Failed to dismiss. Please try again.' });
+}
+
+export function dismissProjectSetup(projectId: string) {
+	return sendAction(api`/projects/${projectId}/dismiss-setup`, { body: { dismissedSetupWidget: 1 }, fallback: 'Failed to dismiss. Please try again.' });
+}
+
+export function saveLinks(projectId: string, customLinks: CustomLink[]) {
+	return sendAction(api`/projects/${projectId}/dashboard/links`, { body: { customLinks }, fallback: 'Failed to save links' });
+}
+
+export function saveMessage(projectId: string, content: string) {
+	return sendAction(api`/projects/${projectId}/dashboard/message`, { body: { content }, fallback: 'Failed to update message' });
+}
+
+export function saveLayout(projectId: string, layout: CardPlacement[]) {
+	return sendAction(api`/projects/${projectId}/dashboard/layout`, { body: { layout }, fallback: 'Failed to update layout' });
+}
+
+export function saveTeamVisibility(projectId: string, visibleTeamMembers: string[]) {
+	return sendAction(api`/projects/${projectId}/dashboard/team`, { body: { visibleTeamMembers }, fallback: 'Failed to update team visibility' });
+}
+
+/** Null when the forecast could not be loaded. */
+export async function loadWeather(projectId: string): Promise<WeatherAnswer | null> {
+	const result = await getJson<WeatherAnswer>(api`/weather/${projectId}`, { fallback: 'Failed to load the weather' });
+	return result.ok ? result.answer : null;
 }

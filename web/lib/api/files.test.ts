@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fileAddress, previewAddress, storedFileAddress, type FileRecord } from './addresses';
+import { fileAddress, previewAddress, storedFileAddress, type FileRecord } from './files';
 
 describe('file addresses by source', () => {
 	it.each<[string, FileRecord, string]>([
