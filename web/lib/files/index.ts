@@ -16,3 +16,4 @@ export { downloadFile, downloadDocumentsZip, ZIP_CREATED, ZIP_FAILED } from './d
 export { saveName, fileNameFromContentDisposition } from './save-name';
 export { hasThumbnail, thumbnailAddress } from './thumbnail';
 export { fileIconKind, type FileIconKind } from './file-icon';
+export { inlineKind } from './preview';
