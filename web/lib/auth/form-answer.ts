@@ -1,5 +1,5 @@
 import type { SessionAnswer } from '$lib/api/session';
-import type { FieldErrors } from '$lib/components/ui/form-field/validate';
+import type { FieldErrors } from '$lib/components/app/form-field/validate';
 
 export const NETWORK_ERROR = 'Network error. Please try again.';
 

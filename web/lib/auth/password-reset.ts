@@ -1,7 +1,7 @@
 import * as session from '$lib/api/session';
 import { answerErrors } from './form-answer';
 import { safeReturnTo } from './return-to';
-import { validateForm, type FieldErrors } from '$lib/components/ui/form-field/validate';
+import { validateForm, type FieldErrors } from '$lib/components/app/form-field/validate';
 import { resetPasswordSchema } from './schemas';
 
 export const RESET_EMAIL_FAILED = 'Failed to send reset password email';
