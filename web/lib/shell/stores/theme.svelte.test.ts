@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import indexHtml from '../../index.html?raw';
+import indexHtml from '../../../index.html?raw';
 import { setTheme, startTheme, theme } from './theme.svelte';
 
 /** jsdom has no media queries: this stands in for the operating system's dark-mode setting. */

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { cookieSidebarState, sidebarCookie, storageSidebarState } from './sidebar-state';
+import { cookieSidebarState, sidebarCookie, storageSidebarState } from './sidebar.svelte';
 
 describe('sidebar state', () => {
 	it.each([
