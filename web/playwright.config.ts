@@ -33,5 +33,9 @@ export default defineConfig({
 	},
 	webServer: process.env.QUENBY_E2E_URL
 		? undefined
-		: { command: `npx vite preview --host 127.0.0.1 --port ${previewPort} --strictPort`, url: baseURL, reuseExistingServer: false }
+		: {
+				command: `npx vite preview --host 127.0.0.1 --port ${previewPort} --strictPort`,
+				url: baseURL,
+				reuseExistingServer: false
+			}
 });

@@ -6,13 +6,16 @@ import { expect, test, type Page } from '@playwright/test';
 const DEMO_PASSWORD = 'Quenby-Demo-2026!';
 
 async function openTransfers(page: Page) {
-	const signIn = await page.request.post('/api/auth/login', { data: { email: 'ava@harbourline.test', password: DEMO_PASSWORD } });
+	const signIn = await page.request.post('/api/auth/login', {
+		data: { email: 'ava@harbourline.test', password: DEMO_PASSWORD }
+	});
 	expect(signIn.ok()).toBe(true);
 	await page.goto('/dev/files?organisationId=harbourline&projectId=riverside');
 	await expect(page.getByRole('heading', { name: 'File transfers demo' })).toBeVisible({ timeout: 30_000 });
 }
 
-const storedRow = (page: Page, name: string) => page.getByRole('region', { name: 'Stored files' }).locator('div[data-document-id]', { hasText: name });
+const storedRow = (page: Page, name: string) =>
+	page.getByRole('region', { name: 'Stored files' }).locator('div[data-document-id]', { hasText: name });
 
 test.describe('file transfers against the local service', () => {
 	let folder: string;

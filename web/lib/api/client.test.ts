@@ -4,7 +4,10 @@ import { api, callService, failureText, loadPageData, sendAction, withQuery, typ
 type Screen = { items: string[]; total: number };
 
 function answer(status: number, body: unknown) {
-	vi.stubGlobal('fetch', vi.fn(async () => new Response(JSON.stringify(body), { status })));
+	vi.stubGlobal(
+		'fetch',
+		vi.fn(async () => new Response(JSON.stringify(body), { status }))
+	);
 }
 
 describe('loadPageData', () => {
@@ -27,8 +30,22 @@ describe('loadPageData', () => {
 	it.each([
 		['401', () => answer(401, { success: false })],
 		['success false', () => answer(200, { success: false, error: 'no' })],
-		['not JSON', () => vi.stubGlobal('fetch', vi.fn(async () => new Response('<html>')))],
-		['network failure', () => vi.stubGlobal('fetch', vi.fn(async () => Promise.reject(new TypeError('offline'))))]
+		[
+			'not JSON',
+			() =>
+				vi.stubGlobal(
+					'fetch',
+					vi.fn(async () => new Response('<html>'))
+				)
+		],
+		[
+			'network failure',
+			() =>
+				vi.stubGlobal(
+					'fetch',
+					vi.fn(async () => Promise.reject(new TypeError('offline')))
+				)
+		]
 	])('keeps the data it had on %s', async (_name, arrange) => {
 		arrange();
 		const current = { total: 3 };
@@ -44,7 +61,9 @@ describe('loadPageData', () => {
 
 describe('service paths', () => {
 	it('encodes each value as one segment and keeps the literal parts', () => {
-		expect(api`/project/${'o 1'}/${'p/2'}/documents/${'a#b?c'}/register`).toBe('/api/project/o%201/p%2F2/documents/a%23b%3Fc/register');
+		expect(api`/project/${'o 1'}/${'p/2'}/documents/${'a#b?c'}/register`).toBe(
+			'/api/project/o%201/p%2F2/documents/a%23b%3Fc/register'
+		);
 		expect(api`/layout`).toBe('/api/layout');
 	});
 
@@ -53,7 +72,9 @@ describe('service paths', () => {
 	});
 
 	it('adds a query, leaving out empty fields', () => {
-		expect(withQuery('/api/favorites', { id: 'f 1&2', gone: undefined, none: null, empty: '' })).toBe('/api/favorites?id=f%201%262&empty=');
+		expect(withQuery('/api/favorites', { id: 'f 1&2', gone: undefined, none: null, empty: '' })).toBe(
+			'/api/favorites?id=f%201%262&empty='
+		);
 		expect(withQuery('/api/x?a=1', { preview: true })).toBe('/api/x?a=1&preview=true');
 		expect(withQuery('/api/x', {})).toBe('/api/x');
 	});
@@ -83,9 +104,17 @@ describe('actions and reads', () => {
 
 	it('posts an object as JSON and answers the record', async () => {
 		const fetch = reply(200, JSON.stringify({ success: true, id: 'n1' }));
-		expect(await sendAction(api`/notes`, { body: { text: 'hi' }, fallback: 'F' })).toEqual({ ok: true, status: 200, answer: { success: true, id: 'n1' } });
+		expect(await sendAction(api`/notes`, { body: { text: 'hi' }, fallback: 'F' })).toEqual({
+			ok: true,
+			status: 200,
+			answer: { success: true, id: 'n1' }
+		});
 		const init = fetch.mock.calls[0]![1];
-		expect([init.method, init.body, init.headers]).toEqual(['POST', '{"text":"hi"}', { 'Content-Type': 'application/json', Accept: 'application/json' }]);
+		expect([init.method, init.body, init.headers]).toEqual([
+			'POST',
+			'{"text":"hi"}',
+			{ 'Content-Type': 'application/json', Accept: 'application/json' }
+		]);
 	});
 
 	it('sends form data as it is, with no content type of its own', async () => {
@@ -109,7 +138,10 @@ describe('actions and reads', () => {
 
 	it('gives status 0 and the fallback when the service cannot be reached', async () => {
 		vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-		vi.stubGlobal('fetch', vi.fn(async () => Promise.reject(new TypeError('offline'))));
+		vi.stubGlobal(
+			'fetch',
+			vi.fn(async () => Promise.reject(new TypeError('offline')))
+		);
 		expect(await sendAction(api`/x`, { fallback: 'F' })).toEqual({ ok: false, status: 0, answer: null, message: 'F' });
 	});
 });

@@ -59,7 +59,11 @@ function textField(value: unknown, key: string): string | undefined {
 }
 
 /** The text to show for a failed answer: the first non-empty field of `order`, else the fallback. */
-export function failureText(answer: unknown, fallback: string, order: readonly FailureField[] = ERROR_THEN_MESSAGE): string {
+export function failureText(
+	answer: unknown,
+	fallback: string,
+	order: readonly FailureField[] = ERROR_THEN_MESSAGE
+): string {
 	for (const key of order) {
 		const text = textField(answer, key);
 		if (text !== undefined) return text;
@@ -68,7 +72,11 @@ export function failureText(answer: unknown, fallback: string, order: readonly F
 }
 
 /** Reads a failed response's body for its text; a body that is not JSON gives the fallback. */
-export async function responseFailureText(response: Response, fallback: string, order?: readonly FailureField[]): Promise<string> {
+export async function responseFailureText(
+	response: Response,
+	fallback: string,
+	order?: readonly FailureField[]
+): Promise<string> {
 	try {
 		return failureText(await response.json(), fallback, order);
 	} catch {
@@ -81,8 +89,7 @@ export async function responseFailureText(response: Response, fallback: string, 
  * `message` is the text to show.
  */
 export type ServiceResult<T = Record<string, unknown>> =
-	| { ok: true; status: number; answer: T }
-	| { ok: false; status: number; answer: unknown; message: string };
+	{ ok: true; status: number; answer: T } | { ok: false; status: number; answer: unknown; message: string };
 
 export interface CallOptions {
 	method?: string;
@@ -113,12 +120,24 @@ function parse(text: string): unknown {
  * One operation. A non-2xx status or `success: false` is a failure (with `confirms`, anything
  * but `success: true`); a network failure gives the fallback with status 0.
  */
-export async function callService<T = Record<string, unknown>>(path: string, options: CallOptions): Promise<ServiceResult<T>> {
+export async function callService<T = Record<string, unknown>>(
+	path: string,
+	options: CallOptions
+): Promise<ServiceResult<T>> {
 	const body: RequestBody | undefined =
-		options.body === undefined ? undefined : options.body instanceof FormData ? options.body : JSON.stringify(options.body);
+		options.body === undefined
+			? undefined
+			: options.body instanceof FormData
+				? options.body
+				: JSON.stringify(options.body);
 	let response: Response;
 	try {
-		response = await request(path, { method: options.method ?? 'GET', body, headers: JSON_ACCEPT, signal: options.signal });
+		response = await request(path, {
+			method: options.method ?? 'GET',
+			body,
+			headers: JSON_ACCEPT,
+			signal: options.signal
+		});
 	} catch (error) {
 		// Only the kind of error: a transport's text may quote what was sent (one-time tokens).
 		console.warn('[service] Not reached:', path, error instanceof Error ? error.name : typeof error);
@@ -129,7 +148,8 @@ export async function callService<T = Record<string, unknown>>(path: string, opt
 	const success = typeof answer === 'object' && answer !== null ? (answer as { success?: unknown }).success : undefined;
 	const refused = options.confirms ? success !== true : success === false;
 	if (response.ok && !refused) return { ok: true, status: response.status, answer: (answer ?? {}) as T };
-	const plain = options.useText && answer === null && text.trim() !== '' && text.length < 300 ? text.trim() : options.fallback;
+	const plain =
+		options.useText && answer === null && text.trim() !== '' && text.length < 300 ? text.trim() : options.fallback;
 	return { ok: false, status: response.status, answer, message: failureText(answer, plain, options.failure) };
 }
 
@@ -139,7 +159,10 @@ export function sendAction<T = Record<string, unknown>>(path: string, options: C
 }
 
 /** A read that is not a screen's page data (searches, lists inside dialogs, forecasts). */
-export function getJson<T = Record<string, unknown>>(path: string, options: Omit<CallOptions, 'method' | 'body'>): Promise<ServiceResult<T>> {
+export function getJson<T = Record<string, unknown>>(
+	path: string,
+	options: Omit<CallOptions, 'method' | 'body'>
+): Promise<ServiceResult<T>> {
 	return callService<T>(path, { ...options, method: 'GET' });
 }
 

@@ -13,7 +13,8 @@ export interface OpenItem {
 	assignedToUser: boolean;
 }
 
-export type ActivityType = 'mail' | 'document' | 'procurement' | 'contract' | 'photo' | 'workflow' | 'progress_claim' | 'variation';
+export type ActivityType =
+	'mail' | 'document' | 'procurement' | 'contract' | 'photo' | 'workflow' | 'progress_claim' | 'variation';
 
 export interface ActivityItem {
 	id: string;
@@ -156,7 +157,10 @@ export interface DashboardUser {
 export interface PersonalDashboardData {
 	organisations: DashboardOrganisation[];
 	user: DashboardUser;
-	userPreferences?: { dashboardViewMode?: DashboardViewMode | null; dismissedProfileCard?: boolean | number | null } | null;
+	userPreferences?: {
+		dashboardViewMode?: DashboardViewMode | null;
+		dismissedProfileCard?: boolean | number | null;
+	} | null;
 }
 
 export interface OrganisationDashboardData {
@@ -186,9 +190,14 @@ export type ListLoad<T> = { items: T[]; error: null } | { items: null; error: st
 /** A page's list, or the reason it could not be loaded (the page shows it with "Try Again"). */
 async function loadList<T>(path: string, field: string): Promise<ListLoad<T>> {
 	const result = await getJson(path, { fallback: '' });
-	if (!result.ok) return { items: null, error: result.status === 0 ? 'Network error' : result.message || `The service answered ${result.status}` };
+	if (!result.ok)
+		return {
+			items: null,
+			error: result.status === 0 ? 'Network error' : result.message || `The service answered ${result.status}`
+		};
 	const items = result.answer[field];
-	if (result.answer.success !== true || !Array.isArray(items)) return { items: null, error: 'The answer could not be read' };
+	if (result.answer.success !== true || !Array.isArray(items))
+		return { items: null, error: 'The answer could not be read' };
 	return { items: items as T[], error: null };
 }
 
@@ -203,35 +212,59 @@ export function loadRecentActivity(organisationId: string, projectId: string) {
 const preferences = api`/settings/dashboard/preferences`;
 
 export function saveViewMode(dashboardViewMode: DashboardViewMode) {
-	return sendAction(preferences, { body: { dashboardViewMode }, fallback: 'Failed to change view mode. Please try again.' });
+	return sendAction(preferences, {
+		body: { dashboardViewMode },
+		fallback: 'Failed to change view mode. Please try again.'
+	});
 }
 
 export function dismissProfileCard() {
-	return sendAction(preferences, { body: { dismissedProfileCard: 1 }, fallback: 'Failed to dismiss card. Please try again.' });
+	return sendAction(preferences, {
+		body: { dismissedProfileCard: 1 },
+		fallback: 'Failed to dismiss card. Please try again.'
+	});
 }
 
 export function dismissOrganisationSetup(organisationId: string) {
-	return sendAction(api`/organisation/${organisationId}/dismiss-setup`, { body: { dismissedSetupWidget: 1 }, fallback: 'Failed to dismiss. Please try again.' });
+	return sendAction(api`/organisation/${organisationId}/dismiss-setup`, {
+		body: { dismissedSetupWidget: 1 },
+		fallback: 'Failed to dismiss. Please try again.'
+	});
 }
 
 export function dismissProjectSetup(projectId: string) {
-	return sendAction(api`/projects/${projectId}/dismiss-setup`, { body: { dismissedSetupWidget: 1 }, fallback: 'Failed to dismiss. Please try again.' });
+	return sendAction(api`/projects/${projectId}/dismiss-setup`, {
+		body: { dismissedSetupWidget: 1 },
+		fallback: 'Failed to dismiss. Please try again.'
+	});
 }
 
 export function saveLinks(projectId: string, customLinks: CustomLink[]) {
-	return sendAction(api`/projects/${projectId}/dashboard/links`, { body: { customLinks }, fallback: 'Failed to save links' });
+	return sendAction(api`/projects/${projectId}/dashboard/links`, {
+		body: { customLinks },
+		fallback: 'Failed to save links'
+	});
 }
 
 export function saveMessage(projectId: string, content: string) {
-	return sendAction(api`/projects/${projectId}/dashboard/message`, { body: { content }, fallback: 'Failed to update message' });
+	return sendAction(api`/projects/${projectId}/dashboard/message`, {
+		body: { content },
+		fallback: 'Failed to update message'
+	});
 }
 
 export function saveLayout(projectId: string, layout: CardPlacement[]) {
-	return sendAction(api`/projects/${projectId}/dashboard/layout`, { body: { layout }, fallback: 'Failed to update layout' });
+	return sendAction(api`/projects/${projectId}/dashboard/layout`, {
+		body: { layout },
+		fallback: 'Failed to update layout'
+	});
 }
 
 export function saveTeamVisibility(projectId: string, visibleTeamMembers: string[]) {
-	return sendAction(api`/projects/${projectId}/dashboard/team`, { body: { visibleTeamMembers }, fallback: 'Failed to update team visibility' });
+	return sendAction(api`/projects/${projectId}/dashboard/team`, {
+		body: { visibleTeamMembers },
+		fallback: 'Failed to update team visibility'
+	});
 }
 
 /** Null when the forecast could not be loaded. */

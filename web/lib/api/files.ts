@@ -56,7 +56,11 @@ export function documentPreviewAddress(documentId: string): string {
 }
 
 /** A document's thumbnail: project documents when a project is given, else organisation documents. */
-export function thumbnailPath(organisationId: string, projectId: string | null | undefined, documentId: string): string {
+export function thumbnailPath(
+	organisationId: string,
+	projectId: string | null | undefined,
+	documentId: string
+): string {
 	return projectId
 		? api`/${organisationId}/${projectId}/documents/${documentId}/thumbnail`
 		: api`/${organisationId}/documents/documents/${documentId}/thumbnail`;
@@ -76,21 +80,31 @@ export interface UploadTarget {
 /** Uploads go through their own transport (it reports byte progress); these are their addresses. */
 export const storagePaths = {
 	single: (target: UploadTarget, contentType: string) =>
-		withQuery(api`/files/storage`, { key: target.key, contentType, projectId: target.projectId, organisationId: target.organisationId }),
+		withQuery(api`/files/storage`, {
+			key: target.key,
+			contentType,
+			projectId: target.projectId,
+			organisationId: target.organisationId
+		}),
 	partAddresses: api`/files/presigned-multipart-url`,
 	completeParts: api`/files/complete-multipart-upload`
 };
 
 /** Removes a stored file by the key it was stored under; true when the service agreed. */
 export async function deleteStoredFile(key: string): Promise<boolean> {
-	return (await sendAction(withQuery(api`/files/storage`, { key }), { method: 'DELETE', fallback: 'Failed to delete file' })).ok;
+	return (
+		await sendAction(withQuery(api`/files/storage`, { key }), { method: 'DELETE', fallback: 'Failed to delete file' })
+	).ok;
 }
 
 /**
  * One ZIP of the given documents: its bytes and the name the answer offers (the caller's
  * fallback name otherwise), or the text to show when the service refuses.
  */
-export async function documentsZip(documentIds: string[], fallback: string): Promise<{ ok: true; blob: Blob; disposition: string | null } | { ok: false; message: string }> {
+export async function documentsZip(
+	documentIds: string[],
+	fallback: string
+): Promise<{ ok: true; blob: Blob; disposition: string | null } | { ok: false; message: string }> {
 	let response: Response;
 	try {
 		response = await request(api`/documents/downloadzip`, { method: 'POST', body: JSON.stringify({ documentIds }) });

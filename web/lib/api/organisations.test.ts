@@ -15,7 +15,10 @@ describe('creating an organisation', () => {
 		[200, { success: false, message: 'Name taken' }, 'Name taken']
 	])('a %d answer %j toasts %j', async (status, answer, toast) => {
 		const text = typeof answer === 'string' ? answer : JSON.stringify(answer);
-		vi.stubGlobal('fetch', vi.fn(async () => new Response(text, { status })));
+		vi.stubGlobal(
+			'fetch',
+			vi.fn(async () => new Response(text, { status }))
+		);
 		expect(await createOrganisation(body)).toEqual({ ok: false, message: toast });
 	});
 
@@ -29,6 +32,8 @@ describe('creating an organisation', () => {
 	it('counts an unreadable search answer as no hits', () => {
 		expect(readSearchHits(null)).toEqual([]);
 		expect(readSearchHits({ organisations: 'x' })).toEqual([]);
-		expect(readSearchHits({ organisations: [{ id: 'o', name: 'Acme' }, { name: 'no id' }] })).toEqual([{ id: 'o', name: 'Acme' }]);
+		expect(readSearchHits({ organisations: [{ id: 'o', name: 'Acme' }, { name: 'no id' }] })).toEqual([
+			{ id: 'o', name: 'Acme' }
+		]);
 	});
 });

@@ -58,16 +58,24 @@ export function readSearchHits(answer: unknown): SearchHit[] {
 	if (typeof answer !== 'object' || answer === null) return [];
 	const list = (answer as { organisations?: unknown }).organisations;
 	if (!Array.isArray(list)) return [];
-	return list.filter((hit): hit is SearchHit => typeof hit === 'object' && hit !== null && typeof hit.id === 'string' && typeof hit.name === 'string');
+	return list.filter(
+		(hit): hit is SearchHit =>
+			typeof hit === 'object' && hit !== null && typeof hit.id === 'string' && typeof hit.name === 'string'
+	);
 }
 
 export function readApplications(answer: unknown): JoinApplication[] {
 	if (typeof answer !== 'object' || answer === null) return [];
 	const list = (answer as { applications?: unknown }).applications;
-	return Array.isArray(list) ? (list.filter((entry) => typeof entry === 'object' && entry !== null && typeof entry.id === 'string') as JoinApplication[]) : [];
+	return Array.isArray(list)
+		? (list.filter(
+				(entry) => typeof entry === 'object' && entry !== null && typeof entry.id === 'string'
+			) as JoinApplication[])
+		: [];
 }
 
-export const CONFLICT_MESSAGE = 'Unable to create organisation with identical details. Please modify the name or business number.';
+export const CONFLICT_MESSAGE =
+	'Unable to create organisation with identical details. Please modify the name or business number.';
 export const CREATE_FAILED = 'Failed to create organisation';
 
 /** The id of a created organisation, or null when the answer does not give one. */
@@ -80,13 +88,22 @@ export function createdId(answer: unknown): string | null {
 
 /** Null when the search failed; an unreadable answer is no hits. */
 export async function searchOrganisations(query: URLSearchParams): Promise<SearchHit[] | null> {
-	const result = await getJson<unknown>(withQuery(api`/organisations/search`, Object.fromEntries(query)), { fallback: 'Search failed' });
+	const result = await getJson<unknown>(withQuery(api`/organisations/search`, Object.fromEntries(query)), {
+		fallback: 'Search failed'
+	});
 	return result.ok ? readSearchHits(result.answer) : null;
 }
 
-export async function createOrganisation(body: CreateBody): Promise<{ ok: true; id: string } | { ok: false; message: string }> {
+export async function createOrganisation(
+	body: CreateBody
+): Promise<{ ok: true; id: string } | { ok: false; message: string }> {
 	// A refusal is read for `message` first; 409 (identical details) has its own text.
-	const result = await sendAction<unknown>(api`/organisations`, { body, fallback: CREATE_FAILED, failure: ['message', 'error'], useText: true });
+	const result = await sendAction<unknown>(api`/organisations`, {
+		body,
+		fallback: CREATE_FAILED,
+		failure: ['message', 'error'],
+		useText: true
+	});
 	if (!result.ok) return { ok: false, message: result.status === 409 ? CONFLICT_MESSAGE : result.message };
 	const id = createdId(result.answer);
 	return id ? { ok: true, id } : { ok: false, message: CREATE_FAILED };
@@ -131,7 +148,10 @@ function pictureAddress(result: ServiceResult<Record<string, unknown>>, field: s
 }
 
 export async function uploadLogo(organisationId: string, file: File): Promise<string | null> {
-	return pictureAddress(await sendAction(logoPath(organisationId), { body: imageFormData(file), fallback: 'Failed to upload logo' }), 'imageUrl');
+	return pictureAddress(
+		await sendAction(logoPath(organisationId), { body: imageFormData(file), fallback: 'Failed to upload logo' }),
+		'imageUrl'
+	);
 }
 
 export async function removeLogo(organisationId: string): Promise<boolean> {
@@ -139,7 +159,10 @@ export async function removeLogo(organisationId: string): Promise<boolean> {
 }
 
 export async function uploadAvatar(file: File): Promise<string | null> {
-	return pictureAddress(await sendAction(AVATAR, { body: imageFormData(file), fallback: 'Failed to upload profile photo' }), 'avatarUrl');
+	return pictureAddress(
+		await sendAction(AVATAR, { body: imageFormData(file), fallback: 'Failed to upload profile photo' }),
+		'avatarUrl'
+	);
 }
 
 export async function removeAvatar(): Promise<boolean> {
@@ -159,7 +182,10 @@ export async function loadApplications(): Promise<JoinApplication[] | null> {
 }
 
 export function revokeApplication(applicationId: string) {
-	return sendAction<{ message?: string }>(api`/user/applications/revoke`, { body: { applicationId }, fallback: 'Failed to revoke application' });
+	return sendAction<{ message?: string }>(api`/user/applications/revoke`, {
+		body: { applicationId },
+		fallback: 'Failed to revoke application'
+	});
 }
 
 export function saveOnboardingProfile(body: ProfileBody) {
@@ -168,6 +194,8 @@ export function saveOnboardingProfile(body: ProfileBody) {
 
 /** Null when the layout could not be loaded; its `redirectTo` sends a finished user on. */
 export async function loadOnboardingLayout(): Promise<OnboardingLayout | null> {
-	const result = await callService<OnboardingLayout>(api`/onboarding/layout`, { fallback: 'Failed to load onboarding' });
+	const result = await callService<OnboardingLayout>(api`/onboarding/layout`, {
+		fallback: 'Failed to load onboarding'
+	});
 	return result.ok ? result.answer : null;
 }

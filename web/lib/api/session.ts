@@ -14,12 +14,20 @@ export interface SessionAnswer {
 const FORM = { confirms: true, failure: ['error'] } as const;
 
 export function signIn(mode: 'login' | 'signup', body: object, fallback: string) {
-	return sendAction<SessionAnswer>(mode === 'login' ? api`/auth/login` : api`/auth/signup`, { body, fallback, ...FORM });
+	return sendAction<SessionAnswer>(mode === 'login' ? api`/auth/login` : api`/auth/signup`, {
+		body,
+		fallback,
+		...FORM
+	});
 }
 
 /** Trades the one-time token of a provider sign-in for the session cookie. */
 export function exchangeToken(token: string) {
-	return sendAction<SessionAnswer>(api`/auth/exchange-token`, { body: { token }, fallback: 'Token exchange failed', ...FORM });
+	return sendAction<SessionAnswer>(api`/auth/exchange-token`, {
+		body: { token },
+		fallback: 'Token exchange failed',
+		...FORM
+	});
 }
 
 export function requestPasswordReset(email: string, fallback: string) {

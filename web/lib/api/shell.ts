@@ -1,6 +1,13 @@
 /** The workspace shell's operations: layouts, the sidebar's lists, favourites, search and help. */
 import { api, getJson, loadPageData, sendAction, withQuery } from './client';
-import type { LayoutHeader, OrganisationLayoutData, OrganisationSummary, ProjectLayoutData, ProjectSummary, RootLayoutData } from './records';
+import type {
+	LayoutHeader,
+	OrganisationLayoutData,
+	OrganisationSummary,
+	ProjectLayoutData,
+	ProjectSummary,
+	RootLayoutData
+} from './records';
 
 export type RootLayoutAnswer = Partial<RootLayoutData> & { header?: LayoutHeader };
 
@@ -34,7 +41,9 @@ export interface UserOrganisation {
 
 /** The answer is the list itself. */
 export function getUserOrganisations() {
-	return getJson<UserOrganisation[] | Record<string, unknown>>(api`/organisations/user`, { fallback: 'Failed to load organisations' });
+	return getJson<UserOrganisation[] | Record<string, unknown>>(api`/organisations/user`, {
+		fallback: 'Failed to load organisations'
+	});
 }
 
 export interface ActiveOrganisationAnswer {
@@ -66,14 +75,19 @@ export function getFavourites() {
 }
 
 export function addFavourite(fields: Omit<Favourite, 'id'>) {
-	return sendAction<{ data?: Favourite }>(api`/favorites`, { body: fields, fallback: 'Failed to add favourite', confirms: true });
+	return sendAction<{ data?: Favourite }>(api`/favorites`, {
+		body: fields,
+		fallback: 'Failed to add favourite',
+		confirms: true
+	});
 }
 
 export function deleteFavourite(id: string) {
 	return sendAction(withQuery(api`/favorites`, { id }), { method: 'DELETE', fallback: 'Failed to delete favourite' });
 }
 
-export type SearchCategory = 'directory' | 'mail' | 'documents' | 'contracts' | 'procurement' | 'settings' | 'tools' | 'admin';
+export type SearchCategory =
+	'directory' | 'mail' | 'documents' | 'contracts' | 'procurement' | 'settings' | 'tools' | 'admin';
 
 export interface SearchResult {
 	id: string;
@@ -87,7 +101,11 @@ export interface SearchResult {
 export type SearchAnswer = Partial<Record<string, SearchResult[]>>;
 
 export function searchAddress(query: string, ids: { organisationId?: string; projectId?: string }): string {
-	return withQuery(api`/search`, { q: query, organisationId: ids.organisationId ?? '', projectId: ids.projectId || undefined });
+	return withQuery(api`/search`, {
+		q: query,
+		organisationId: ids.organisationId ?? '',
+		projectId: ids.projectId || undefined
+	});
 }
 
 export function search(query: string, ids: { organisationId?: string; projectId?: string }) {

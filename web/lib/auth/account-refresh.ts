@@ -24,7 +24,11 @@ function flagged(session: KeyValueStore | undefined): boolean {
  * After a provider sign-in, remembers which provider accounts the user has so the sign-in
  * page can offer "Continue as …" next time. Runs once per sign-in; failures are only logged.
  */
-export async function refreshRememberedAccounts(url: URL, signedIn: boolean, context: RefreshContext = {}): Promise<boolean> {
+export async function refreshRememberedAccounts(
+	url: URL,
+	signedIn: boolean,
+	context: RefreshContext = {}
+): Promise<boolean> {
 	const session = context.session ?? browserStorage('sessionStorage');
 	const fromOAuth = url.searchParams.has(FROM_OAUTH_PARAM);
 	if (!signedIn || (!fromOAuth && !flagged(session))) return false;

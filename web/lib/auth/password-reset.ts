@@ -25,9 +25,7 @@ export interface NewPassword {
 	confirmPassword: string;
 }
 
-export type ResetOutcome =
-	| { kind: 'errors'; errors: FieldErrors; network?: boolean }
-	| { kind: 'go'; target: string };
+export type ResetOutcome = { kind: 'errors'; errors: FieldErrors; network?: boolean } | { kind: 'go'; target: string };
 
 export async function confirmPasswordReset(values: NewPassword): Promise<ResetOutcome> {
 	const checked = validateForm(resetPasswordSchema, values);

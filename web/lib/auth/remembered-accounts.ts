@@ -57,7 +57,11 @@ export function forgetAccountPreview(store: KeyValueStore | undefined, provider:
 export type OAuthInfo = Partial<Record<'google' | 'microsoft', { email?: unknown; name?: unknown } | null>>;
 
 /** Stores each linked account the service reports, keeping the others as they were. */
-export function rememberLinkedAccounts(store: KeyValueStore | undefined, info: OAuthInfo, now = Date.now()): AccountPreviews {
+export function rememberLinkedAccounts(
+	store: KeyValueStore | undefined,
+	info: OAuthInfo,
+	now = Date.now()
+): AccountPreviews {
 	const previews = readAccountPreviews(store);
 	for (const provider of ['google', 'microsoft'] as const) {
 		const account = info[provider];

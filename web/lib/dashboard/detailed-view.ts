@@ -8,7 +8,11 @@ export interface FlatProject {
 
 export function flattenProjects(organisations: readonly DashboardOrganisation[]): FlatProject[] {
 	return organisations.flatMap((organisation) =>
-		(organisation.projects ?? []).map((project) => ({ organisationId: organisation.id, organisationName: organisation.name, project }))
+		(organisation.projects ?? []).map((project) => ({
+			organisationId: organisation.id,
+			organisationName: organisation.name,
+			project
+		}))
 	);
 }
 

@@ -31,7 +31,11 @@ export function normaliseLayout(saved: readonly CardPlacement[] | null | undefin
 		.sort((a, b) => (Number(a.order) || 0) - (Number(b.order) || 0))
 		.filter((card) => !seen.has(card.cardId) && seen.add(card.cardId))
 		.map((card) => ({ cardId: card.cardId, visible: card.visible !== false, order: 0 }));
-	const missing = DEFAULT_ORDER.filter((cardId) => !seen.has(cardId)).map((cardId) => ({ cardId, visible: true, order: 0 }));
+	const missing = DEFAULT_ORDER.filter((cardId) => !seen.has(cardId)).map((cardId) => ({
+		cardId,
+		visible: true,
+		order: 0
+	}));
 	return renumber([...known, ...missing]);
 }
 

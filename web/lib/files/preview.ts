@@ -8,7 +8,10 @@ const TEXT_EXTENSIONS = new Set(['txt', 'csv', 'md', 'log', 'json', 'xml', 'html
  * How a file is shown inline: PDFs as PDFs, pictures as pictures, anything textual (an HTML page
  * too) as plain text; null when it can only be downloaded.
  */
-export function inlineKind(fileName: string | null | undefined, contentType: string | null | undefined): DisplayKind | null {
+export function inlineKind(
+	fileName: string | null | undefined,
+	contentType: string | null | undefined
+): DisplayKind | null {
 	const icon = fileIconKind(fileName, contentType);
 	if (icon === 'pdf') return 'pdf';
 	if (icon === 'image') return 'picture';

@@ -8,7 +8,11 @@ export function hasThumbnail(contentType: string | null | undefined): boolean {
 }
 
 /** Project documents when a project is given, else organisation documents; absolute, as the web view loads it. */
-export function thumbnailAddress(organisationId: string, projectId: string | null | undefined, documentId: string): string {
+export function thumbnailAddress(
+	organisationId: string,
+	projectId: string | null | undefined,
+	documentId: string
+): string {
 	return resolveUrl(thumbnailPath(organisationId, projectId, documentId));
 }
 

@@ -20,7 +20,11 @@ describe('upload item', () => {
 	});
 
 	it('records the stored document, a failure and a cancellation', async () => {
-		const stored: Transport = async () => ({ status: 200, header: () => null, text: async () => '{"documentId":"D1"}' });
+		const stored: Transport = async () => ({
+			status: 200,
+			header: () => null,
+			text: async () => '{"documentId":"D1"}'
+		});
 		const done = createUploadItem(file);
 		await expect(runUpload(done, file, target, stored)).resolves.toEqual({ documentId: 'D1' });
 		expect(done).toMatchObject({ status: 'done', documentId: 'D1', progress: 100, error: '' });

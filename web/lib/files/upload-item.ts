@@ -73,7 +73,12 @@ export async function runUpload(
 	item.lastLoaded = 0;
 	try {
 		const stored = await uploadFile(
-			{ file, target, signal: item.controller.signal, onProgress: (loaded, total) => recordProgress(item, loaded, total) },
+			{
+				file,
+				target,
+				signal: item.controller.signal,
+				onProgress: (loaded, total) => recordProgress(item, loaded, total)
+			},
 			transport
 		);
 		item.documentId = stored.documentId;

@@ -12,7 +12,6 @@ export interface UploadSource {
 	slice(start?: number, end?: number, contentType?: string): Blob;
 }
 
-
 /** `loaded` of `total` bytes sent; a null total means sent without byte progress. */
 export type ProgressListener = (loaded: number, total: number | null) => void;
 
@@ -42,7 +41,8 @@ async function readJson(response: TransportResponse): Promise<unknown> {
 }
 
 function asStoredFile(body: unknown): StoredFile {
-	const documentId = typeof body === 'object' && body !== null ? (body as Record<string, unknown>).documentId : undefined;
+	const documentId =
+		typeof body === 'object' && body !== null ? (body as Record<string, unknown>).documentId : undefined;
 	if (typeof documentId !== 'string' || documentId === '') throw new UploadError('Failed to parse response');
 	return body as StoredFile;
 }
@@ -66,7 +66,11 @@ function wait(ms: number, signal: AbortSignal): Promise<void> {
 }
 
 /** Runs a transport call, turning cancellation and transport failure into the given texts. */
-async function carry(send: () => Promise<TransportResponse>, signal: AbortSignal, networkText: string): Promise<TransportResponse> {
+async function carry(
+	send: () => Promise<TransportResponse>,
+	signal: AbortSignal,
+	networkText: string
+): Promise<TransportResponse> {
 	try {
 		return await send();
 	} catch (error) {
@@ -94,7 +98,8 @@ async function uploadSingle(options: UploadOptions, contentType: string, transpo
 	);
 	if (response.status === 200) return asStoredFile(await readJson(response));
 	// The storage limit is refused with 403 and read for `error` only.
-	if (response.status === 403) throw new UploadError(failureText(await readJson(response), 'Storage limit exceeded', ['error']));
+	if (response.status === 403)
+		throw new UploadError(failureText(await readJson(response), 'Storage limit exceeded', ['error']));
 	throw new UploadError(`Upload failed: ${response.status}`);
 }
 

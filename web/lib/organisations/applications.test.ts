@@ -18,7 +18,9 @@ describe('join applications', () => {
 	});
 
 	it('lists only well-formed applications and picks the pending ones', () => {
-		const list = readApplications({ applications: [application('pending'), application('approved'), { status: 'pending' }] });
+		const list = readApplications({
+			applications: [application('pending'), application('approved'), { status: 'pending' }]
+		});
 		expect(list.map((entry) => entry.id)).toEqual(['pending', 'approved']);
 		expect(pendingApplications(list).map((entry) => entry.id)).toEqual(['pending']);
 		expect(readApplications({})).toEqual([]);

@@ -1,14 +1,18 @@
 import type { ApplicationStatus, JoinApplication } from '$lib/api/organisations';
 
-const STATUS: Record<ApplicationStatus, { label: string; badge: 'warning' | 'success' | 'destructive' | 'secondary' }> = {
-	pending: { label: 'Pending', badge: 'warning' },
-	approved: { label: 'Approved', badge: 'success' },
-	rejected: { label: 'Rejected', badge: 'destructive' },
-	revoked: { label: 'Revoked', badge: 'secondary' }
-};
+const STATUS: Record<ApplicationStatus, { label: string; badge: 'warning' | 'success' | 'destructive' | 'secondary' }> =
+	{
+		pending: { label: 'Pending', badge: 'warning' },
+		approved: { label: 'Approved', badge: 'success' },
+		rejected: { label: 'Rejected', badge: 'destructive' },
+		revoked: { label: 'Revoked', badge: 'secondary' }
+	};
 
 /** Unknown statuses show their raw value. */
-export function statusBadge(status: string): { label: string; badge: 'warning' | 'success' | 'destructive' | 'secondary' | 'outline' } {
+export function statusBadge(status: string): {
+	label: string;
+	badge: 'warning' | 'success' | 'destructive' | 'secondary' | 'outline';
+} {
 	return Object.hasOwn(STATUS, status) ? STATUS[status as ApplicationStatus] : { label: status, badge: 'outline' };
 }
 

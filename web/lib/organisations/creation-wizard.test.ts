@@ -63,7 +63,12 @@ describe('organisation creation steps', () => {
 	});
 
 	it('reads the plan and the header', () => {
-		expect([planOf('host'), planOf('guest'), planOf(null), planOf('HOST')]).toEqual(['host', 'guest', 'guest', 'guest']);
+		expect([planOf('host'), planOf('guest'), planOf(null), planOf('HOST')]).toEqual([
+			'host',
+			'guest',
+			'guest',
+			'guest'
+		]);
 		expect(stepHeader('Create Organisation', ORGANISATION_STEPS, 'tools')).toBe('Create Organisation | Step 4 of 5');
 	});
 });
@@ -89,12 +94,27 @@ describe('creating once', () => {
 
 describe('create request and answer', () => {
 	it.each([
-		['guest', { discipline: 'Architecture', mailPrefix: 'AC' }, { name: 'Acme', description: '', businessNumber: '12345', accountType: 'guest' }],
-		['host', { discipline: '', mailPrefix: '' }, { name: 'Acme', description: '', businessNumber: '12345', accountType: 'host' }],
+		[
+			'guest',
+			{ discipline: 'Architecture', mailPrefix: 'AC' },
+			{ name: 'Acme', description: '', businessNumber: '12345', accountType: 'guest' }
+		],
+		[
+			'host',
+			{ discipline: '', mailPrefix: '' },
+			{ name: 'Acme', description: '', businessNumber: '12345', accountType: 'host' }
+		],
 		[
 			'host',
 			{ discipline: 'Architecture', mailPrefix: 'AC' },
-			{ name: 'Acme', description: '', businessNumber: '12345', accountType: 'host', discipline: 'Architecture', mailPrefix: 'AC' }
+			{
+				name: 'Acme',
+				description: '',
+				businessNumber: '12345',
+				accountType: 'host',
+				discipline: 'Architecture',
+				mailPrefix: 'AC'
+			}
 		]
 	] as const)('a %s with %j sends %j', (accountType, details, body) => {
 		expect(createBody(' Acme ', '1-2.3 45', accountType, details)).toEqual(body);
@@ -106,8 +126,14 @@ describe('profile step and texts', () => {
 	it.each([
 		[empty, null],
 		[{ ...empty, state: 'NSW', postalCode: '2000' }, null],
-		[{ ...empty, city: ' Sydney ', postalCode: '2000' }, { name: 'Main Office', city: 'Sydney', postalCode: '2000' }],
-		[{ ...empty, country: 'Australia' }, { name: 'Main Office', country: 'Australia' }]
+		[
+			{ ...empty, city: ' Sydney ', postalCode: '2000' },
+			{ name: 'Main Office', city: 'Sydney', postalCode: '2000' }
+		],
+		[
+			{ ...empty, country: 'Australia' },
+			{ name: 'Main Office', country: 'Australia' }
+		]
 	])('office %j saves %j', (office, body) => {
 		expect(officeBody(office)).toEqual(body);
 	});

@@ -72,8 +72,18 @@ export function detailsBody(details: DetailsForm): { discipline?: string; mailPr
 	return body;
 }
 
-export function createBody(name: string, businessNumber: string, accountType: AccountType, details?: DetailsForm): CreateBody {
-	const body: CreateBody = { name: name.trim(), description: '', businessNumber: normaliseBusinessNumber(businessNumber), accountType };
+export function createBody(
+	name: string,
+	businessNumber: string,
+	accountType: AccountType,
+	details?: DetailsForm
+): CreateBody {
+	const body: CreateBody = {
+		name: name.trim(),
+		description: '',
+		businessNumber: normaliseBusinessNumber(businessNumber),
+		accountType
+	};
 	return accountType === 'host' && details ? { ...body, ...detailsBody(details) } : body;
 }
 
@@ -82,7 +92,8 @@ export function createBody(name: string, businessNumber: string, accountType: Ac
  * creates it with the details; any later pass (after Back) and every guest pass only updates,
  * and only when there is something to save.
  */
-export type DetailsAction = { kind: 'create' } | { kind: 'update'; body: { discipline?: string; mailPrefix?: string } } | { kind: 'none' };
+export type DetailsAction =
+	{ kind: 'create' } | { kind: 'update'; body: { discipline?: string; mailPrefix?: string } } | { kind: 'none' };
 
 export function detailsContinueAction(organisationId: string | null, details: DetailsForm): DetailsAction {
 	if (!organisationId) return { kind: 'create' };
@@ -104,7 +115,7 @@ export interface OfficeForm {
 }
 
 /** The main office to save, or null when neither street, city nor country is given. */
-export function officeBody(office: OfficeForm): Partial<OfficeForm> & { name: 'Main Office' } | null {
+export function officeBody(office: OfficeForm): (Partial<OfficeForm> & { name: 'Main Office' }) | null {
 	if (!office.streetAddress1.trim() && !office.city.trim() && !office.country.trim()) return null;
 	const body: Partial<OfficeForm> & { name: 'Main Office' } = { name: 'Main Office' };
 	for (const key of ['streetAddress1', 'city', 'state', 'postalCode', 'country'] as const) {

@@ -21,7 +21,12 @@ describe('image upload rule', () => {
 	});
 
 	it('re-encodes everything but PNG and WebP as JPEG', () => {
-		expect(['image/png', 'image/webp', 'image/gif', 'image/heic'].map(encodeType)).toEqual(['image/png', 'image/webp', 'image/jpeg', 'image/jpeg']);
+		expect(['image/png', 'image/webp', 'image/gif', 'image/heic'].map(encodeType)).toEqual([
+			'image/png',
+			'image/webp',
+			'image/jpeg',
+			'image/jpeg'
+		]);
 	});
 
 	it.each([

@@ -16,7 +16,9 @@ export function croppedImageFile(dataUrl: string, kind: ImageKind): File {
 	if (!match) throw new Error('The cropped image is not a data address');
 	const contentType = match[1] || 'image/jpeg';
 	const payload = match[3] ?? '';
-	const bytes = match[2] ? Uint8Array.from(atob(payload), (char) => char.charCodeAt(0)) : new TextEncoder().encode(decodeURIComponent(payload));
+	const bytes = match[2]
+		? Uint8Array.from(atob(payload), (char) => char.charCodeAt(0))
+		: new TextEncoder().encode(decodeURIComponent(payload));
 	return new File([bytes], `${kind}.${imageExtension(contentType)}`, { type: contentType });
 }
 

@@ -28,7 +28,12 @@ export interface ProfileFields {
 }
 
 export function profileBody(fields: ProfileFields, complete: boolean): ProfileBody {
-	const body: ProfileBody = { firstName: fields.firstName.trim(), lastName: fields.lastName.trim(), jobTitle: fields.jobTitle.trim(), complete };
+	const body: ProfileBody = {
+		firstName: fields.firstName.trim(),
+		lastName: fields.lastName.trim(),
+		jobTitle: fields.jobTitle.trim(),
+		complete
+	};
 	if (fields.phoneNumber.trim()) body.phoneNumber = fields.phoneNumber.trim();
 	return body;
 }
@@ -38,9 +43,13 @@ export function savesProfile(step: OnboardingStep): boolean {
 	return step === 'name' || step === 'details';
 }
 
-export function canContinue(step: OnboardingStep, state: { fields: ProfileFields; belongsToOrganisation: boolean; saving: boolean }): boolean {
+export function canContinue(
+	step: OnboardingStep,
+	state: { fields: ProfileFields; belongsToOrganisation: boolean; saving: boolean }
+): boolean {
 	if (state.saving) return false;
-	if (step === 'name') return namePartError(state.fields.firstName) === null && namePartError(state.fields.lastName) === null;
+	if (step === 'name')
+		return namePartError(state.fields.firstName) === null && namePartError(state.fields.lastName) === null;
 	if (step === 'organisation') return state.belongsToOrganisation;
 	return true;
 }
@@ -56,7 +65,10 @@ export function previousOnboardingStep(step: OnboardingStep): OnboardingStep | n
 }
 
 /** "Create one here": the inline creation page, coming back to this step. */
-export function createOrganisationLink(queryPlan: string | null | undefined, preferredPlan: string | null | undefined): string {
+export function createOrganisationLink(
+	queryPlan: string | null | undefined,
+	preferredPlan: string | null | undefined
+): string {
 	const query = new URLSearchParams({ returnTo: '/onboarding?step=organisation', inline: 'true' });
 	const plan = queryPlan || preferredPlan;
 	if (plan) query.set('plan', plan);

@@ -31,7 +31,11 @@ export function similarSearchQuery(form: OrganisationNameForm): URLSearchParams 
 }
 
 /** The join dialog's search: only the fields given, or null to clear the results without asking. */
-export function joinSearchQuery(fields: { name: string; businessNumber: string; country: string }): URLSearchParams | null {
+export function joinSearchQuery(fields: {
+	name: string;
+	businessNumber: string;
+	country: string;
+}): URLSearchParams | null {
 	const name = fields.name.trim();
 	if (name === '') return null;
 	const query = new URLSearchParams({ name });
@@ -46,5 +50,7 @@ export function similarFoundText(count: number): string {
 }
 
 export function hitPlace(hit: SearchHit): string {
-	return [hit.address?.city, hit.address?.state, hit.address?.country].filter((part) => part && part.trim() !== '').join(', ');
+	return [hit.address?.city, hit.address?.state, hit.address?.country]
+		.filter((part) => part && part.trim() !== '')
+		.join(', ');
 }

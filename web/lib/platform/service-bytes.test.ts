@@ -1,13 +1,24 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { PlatformKind } from './kind';
-import { displayType, InlinePreview, loadsThroughRequest, showServiceBytes, type DisplayCallbacks } from './service-bytes';
+import {
+	displayType,
+	InlinePreview,
+	loadsThroughRequest,
+	showServiceBytes,
+	type DisplayCallbacks
+} from './service-bytes';
 import { installFakeHost, type FakeHost } from './test-support/fake-host';
 
 const BASE = 'http://127.0.0.1:8787';
 
 describe('which pictures go through the request layer', () => {
 	it.each<[string, PlatformKind, string, boolean]>([
-		['a resolved service picture on the desktop', 'desktop', `${BASE}/api/organisations/image/organisations/a.png?t=1`, true],
+		[
+			'a resolved service picture on the desktop',
+			'desktop',
+			`${BASE}/api/organisations/image/organisations/a.png?t=1`,
+			true
+		],
 		['a service path on the desktop', 'desktop', '/api/projects/image/projects/p.jpg', true],
 		['a service picture on mobile', 'mobile', `${BASE}/api/x/documents/d/thumbnail`, true],
 		['a service picture on the web', 'web', '/api/organisations/image/organisations/a.png', false],
@@ -33,7 +44,8 @@ function watch() {
 	return { ready, failed, callbacks: { ready, failed } satisfies DisplayCallbacks };
 }
 
-const loadServiceImage = (address: string, callbacks: DisplayCallbacks) => showServiceBytes(address, 'picture', callbacks);
+const loadServiceImage = (address: string, callbacks: DisplayCallbacks) =>
+	showServiceBytes(address, 'picture', callbacks);
 
 describe('on the web', () => {
 	it('shows the address as it is and fetches nothing', () => {
@@ -70,7 +82,9 @@ describe('on the desktop', () => {
 		const stop = loadServiceImage(`${BASE}/api/organisations/image/organisations/a.png?t=5`, callbacks);
 		await vi.waitFor(() => expect(ready).toHaveBeenCalledOnce());
 
-		expect(host.sent.map((sent) => [sent.method, sent.url])).toEqual([['GET', `${BASE}/api/organisations/image/organisations/a.png?t=5`]]);
+		expect(host.sent.map((sent) => [sent.method, sent.url])).toEqual([
+			['GET', `${BASE}/api/organisations/image/organisations/a.png?t=5`]
+		]);
 		const src = ready.mock.calls[0]![0];
 		expect(src).toMatch(/^blob:/);
 		const shown = await fetch(src).then((response) => response.arrayBuffer());
@@ -85,7 +99,14 @@ describe('on the desktop', () => {
 		['the session is refused', () => ({ status: 401 })],
 		['the picture is missing', () => ({ status: 404 })],
 		['the request fails', () => Promise.reject(new Error('connection refused'))],
-		['the bytes are not a picture', () => ({ status: 200, headers: [['content-type', 'image/png']], chunks: [new TextEncoder().encode('<html><svg/>')] })]
+		[
+			'the bytes are not a picture',
+			() => ({
+				status: 200,
+				headers: [['content-type', 'image/png']],
+				chunks: [new TextEncoder().encode('<html><svg/>')]
+			})
+		]
 	])('fails like an image error when %s', async (_name, respond) => {
 		host.respond = respond;
 		const { ready, failed, callbacks } = watch();
@@ -122,7 +143,11 @@ describe('the type an object URL is made with', () => {
 		['a JPEG picture', ['picture', new Uint8Array([0xff, 0xd8, 0xff, 0xe0])], 'image/jpeg'],
 		['a WebP picture', ['picture', new TextEncoder().encode('RIFF\0\0\0\0WEBPVP8 ')], 'image/webp'],
 		['an HTML page is no picture', ['picture', HTML_PAGE], null],
-		['an SVG drawing', ['picture', new TextEncoder().encode('<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg"/>')], 'image/svg+xml'],
+		[
+			'an SVG drawing',
+			['picture', new TextEncoder().encode('<?xml version="1.0"?>\n<svg xmlns="http://www.w3.org/2000/svg"/>')],
+			'image/svg+xml'
+		],
 		['an HTML page holding an SVG is not one', ['picture', new TextEncoder().encode('<html><svg/></html>')], null]
 	])('%s', (_name, [kind, head], expected) => {
 		expect(displayType(kind, head)).toBe(expected);
@@ -192,20 +217,31 @@ describe('inline previews', () => {
 		const shown = await fetch(src);
 		expect(shown.headers.get('content-type')).toBe('text/plain; charset=utf-8');
 		expect(new Uint8Array(await shown.arrayBuffer())).toEqual(HTML_PAGE);
-		await expect(new InlinePreview().show('/api/documents/d1/download?preview=true', 'picture')).rejects.toThrow('Not a picture');
+		await expect(new InlinePreview().show('/api/documents/d1/download?preview=true', 'picture')).rejects.toThrow(
+			'Not a picture'
+		);
 	});
 
-	it('shows an SVG drawing from a data: address, whose origin is nobody\'s', async () => {
-		host.respond = () => ({ status: 200, headers: [['content-type', 'text/html']], chunks: [new TextEncoder().encode('<svg onload="alert(1)"/>')] });
+	it("shows an SVG drawing from a data: address, whose origin is nobody's", async () => {
+		host.respond = () => ({
+			status: 200,
+			headers: [['content-type', 'text/html']],
+			chunks: [new TextEncoder().encode('<svg onload="alert(1)"/>')]
+		});
 		const preview = new InlinePreview();
-		expect(await preview.show('/api/x/documents/d/thumbnail', 'picture')).toBe(`data:image/svg+xml;charset=utf-8,${encodeURIComponent('<svg onload="alert(1)"/>')}`);
+		expect(await preview.show('/api/x/documents/d/thumbnail', 'picture')).toBe(
+			`data:image/svg+xml;charset=utf-8,${encodeURIComponent('<svg onload="alert(1)"/>')}`
+		);
 		preview.close();
 		expect(revoked).toEqual([]);
 	});
 
 	it('goes through a typed object URL on the web as well', async () => {
 		uninstall();
-		vi.stubGlobal('fetch', vi.fn(async () => new Response(HTML_PAGE, { headers: { 'content-type': 'text/html' } })));
+		vi.stubGlobal(
+			'fetch',
+			vi.fn(async () => new Response(HTML_PAGE, { headers: { 'content-type': 'text/html' } }))
+		);
 		const src = (await new InlinePreview().show('/api/documents/d1/download?preview=true', 'text'))!;
 		expect(src).toMatch(/^blob:/);
 		vi.unstubAllGlobals();

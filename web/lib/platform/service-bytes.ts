@@ -25,7 +25,9 @@ export async function serviceBlob(url: string, options?: RequestOptions): Promis
 }
 
 const startsWith = (bytes: Uint8Array, at: number, expected: readonly number[] | string) =>
-	[...(typeof expected === 'string' ? new TextEncoder().encode(expected) : expected)].every((byte, index) => bytes[at + index] === byte);
+	[...(typeof expected === 'string' ? new TextEncoder().encode(expected) : expected)].every(
+		(byte, index) => bytes[at + index] === byte
+	);
 
 /** The picture formats the app shows, told by their first bytes. */
 const PICTURES: readonly [string, (bytes: Uint8Array) => boolean][] = [
@@ -54,7 +56,8 @@ export function displayType(kind: DisplayKind, head: Uint8Array): string | null 
 async function displayAddress(blob: Blob, kind: DisplayKind): Promise<{ src: string; objectUrl: boolean }> {
 	const type = displayType(kind, new Uint8Array(await blob.slice(0, 1024).arrayBuffer()));
 	if (!type) throw new Error('Not a picture');
-	if (type === SVG_TYPE) return { src: `data:${SVG_TYPE};charset=utf-8,${encodeURIComponent(await blob.text())}`, objectUrl: false };
+	if (type === SVG_TYPE)
+		return { src: `data:${SVG_TYPE};charset=utf-8,${encodeURIComponent(await blob.text())}`, objectUrl: false };
 	return { src: URL.createObjectURL(blob.slice(0, blob.size, type)), objectUrl: true };
 }
 
@@ -62,7 +65,11 @@ async function displayAddress(blob: Blob, kind: DisplayKind): Promise<{ src: str
  * Whether a picture must be fetched: on native kinds the service's pictures need the session.
  * Elsewhere an `<img>` loads the address itself (an image element never runs what it loads).
  */
-export function loadsThroughRequest(address: string, kind: PlatformKind = getPlatform(), base: string = serviceBase()): boolean {
+export function loadsThroughRequest(
+	address: string,
+	kind: PlatformKind = getPlatform(),
+	base: string = serviceBase()
+): boolean {
 	if (kind === 'web') return false;
 	if (address.startsWith('/') && !address.startsWith('//')) return true;
 	return base !== '' && address.startsWith(`${base}/`);

@@ -16,7 +16,10 @@ describe('project creation', () => {
 
 	it.each([
 		[{ projectCode: '', description: ' ', projectStartDate: '', projectEndDate: '' }, null],
-		[{ projectCode: ' PRJ-1 ', description: '', projectStartDate: '2026-01-05', projectEndDate: '' }, { projectCode: 'PRJ-1', projectStartDate: '2026-01-05' }]
+		[
+			{ projectCode: ' PRJ-1 ', description: '', projectStartDate: '2026-01-05', projectEndDate: '' },
+			{ projectCode: 'PRJ-1', projectStartDate: '2026-01-05' }
+		]
 	])('details %j send %j', (details, patch) => {
 		expect(detailsPatch(details)).toEqual(patch);
 	});

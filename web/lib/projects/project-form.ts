@@ -10,8 +10,12 @@ export function projectNameError(name: string): string | null {
 	return null;
 }
 
-
-export const EMPTY_DETAILS: ProjectDetails = { projectCode: '', description: '', projectStartDate: '', projectEndDate: '' };
+export const EMPTY_DETAILS: ProjectDetails = {
+	projectCode: '',
+	description: '',
+	projectStartDate: '',
+	projectEndDate: ''
+};
 
 /** The details to PATCH, each left out when empty; null when there is nothing to send. */
 export function detailsPatch(details: ProjectDetails): Partial<ProjectDetails> | null {

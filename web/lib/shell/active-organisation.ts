@@ -8,11 +8,13 @@ export async function loadUserOrganisations(): Promise<UserOrganisation[]> {
 }
 
 export type SwitchOutcome =
-	| { ok: true; message: string; organisationId: string; organisationName: string }
-	| { ok: false; error: string };
+	{ ok: true; message: string; organisationId: string; organisationName: string } | { ok: false; error: string };
 
 /** Makes the chosen organisation the active one; the caller reloads the workspace on success. */
-export async function setActiveOrganisation(organisationId: string, knownName: string | undefined): Promise<SwitchOutcome> {
+export async function setActiveOrganisation(
+	organisationId: string,
+	knownName: string | undefined
+): Promise<SwitchOutcome> {
 	const result = await shell.setActiveOrganisation(organisationId);
 	if (!result.ok) return { ok: false, error: result.message };
 	const answer = result.answer;

@@ -20,7 +20,9 @@ export async function loadRootLayout(
 	}
 	const answer = result.answer;
 	if (!answer.header) return { data: current };
-	return { data: { ...current, id: answer.id ?? current.id, user: answer.user ?? current.user, header: answer.header } };
+	return {
+		data: { ...current, id: answer.id ?? current.id, user: answer.user ?? current.user, header: answer.header }
+	};
 }
 
 /**
@@ -48,7 +50,15 @@ export async function loadOrganisationLayout(
 	return merge(
 		current,
 		answer,
-		['user', 'users', 'organisation', 'projects', 'organisationAccess', 'orgPermissions', 'organisationPermissionTemplates'],
+		[
+			'user',
+			'users',
+			'organisation',
+			'projects',
+			'organisationAccess',
+			'orgPermissions',
+			'organisationPermissionTemplates'
+		],
 		['isUsersPrimaryOrganisation', 'isHostAccountType', 'isHostOrganisation', 'pendingApplicationsCount']
 	);
 }
@@ -60,5 +70,10 @@ export async function loadProjectLayout(
 ): Promise<Partial<ProjectLayoutData>> {
 	if (current.project && current.projectPermissions) return current;
 	const answer = await loadProjectLayoutData(organisationId, projectId);
-	return merge(current, answer, ['project', 'projectAccess', 'projectPermissions'], ['isHostOrganisation', 'pendingApprovalsCount']);
+	return merge(
+		current,
+		answer,
+		['project', 'projectAccess', 'projectPermissions'],
+		['isHostOrganisation', 'pendingApprovalsCount']
+	);
 }

@@ -15,7 +15,9 @@ export const ServiceImage = Image.extend({
 				if (name !== 'src' && value != null) image.setAttribute(name, String(value));
 			}
 			const address = typeof node.attrs.src === 'string' ? node.attrs.src : '';
-			const stop = address ? showServiceBytes(address, 'picture', { ready: (src) => (image.src = src), failed: () => undefined }) : () => undefined;
+			const stop = address
+				? showServiceBytes(address, 'picture', { ready: (src) => (image.src = src), failed: () => undefined })
+				: () => undefined;
 			return {
 				dom: image,
 				// Any change of address or attributes builds a new element.

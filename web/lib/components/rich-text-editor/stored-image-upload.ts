@@ -9,7 +9,10 @@ import type { ImageUpload } from './images';
 export const EDITOR_IMAGES_NAMESPACE = 'editor-images';
 
 /** The editor's image upload for a project: the image becomes a stored file shown by its preview address. */
-export function storedImageUpload(project: { projectId: string; organisationId: string }, transport: Transport = defaultTransport): ImageUpload {
+export function storedImageUpload(
+	project: { projectId: string; organisationId: string },
+	transport: Transport = defaultTransport
+): ImageUpload {
 	return async (file) => {
 		const target = { ...project, key: storageKey(EDITOR_IMAGES_NAMESPACE, file.name) };
 		const stored = await uploadFile({ file, target, signal: new AbortController().signal }, transport);

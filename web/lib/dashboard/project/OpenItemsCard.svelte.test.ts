@@ -17,7 +17,11 @@ const item = (id: string, dueDate: string, assignedToUser: boolean, type: OpenIt
 describe('open items card', () => {
 	// 23:30 on 16 December in Sydney.
 	const now = Date.parse('2026-12-16T12:30:00Z');
-	const items = [item('Due today', '2026-12-16', true), item('Yesterday', '2026-12-15', true), item('Team only', '2027-03-01', false, 'contract')];
+	const items = [
+		item('Due today', '2026-12-16', true),
+		item('Yesterday', '2026-12-15', true),
+		item('Team only', '2027-03-01', false, 'contract')
+	];
 
 	it('keeps a date due today on time until the day ends in the user zone', () => {
 		render(OpenItemsCard, { items, timeZone: 'Australia/Sydney', now });

@@ -3,7 +3,12 @@ import { addRecentSearch, readRecentSearches } from './recent-searches';
 import { searchAddress, type SearchResult } from '$lib/api/shell';
 import { resultGroups, SearchRunner } from './search';
 
-const result = (id: string, category: SearchResult['category']): SearchResult => ({ id, title: id, url: `/${id}`, category });
+const result = (id: string, category: SearchResult['category']): SearchResult => ({
+	id,
+	title: id,
+	url: `/${id}`,
+	category
+});
 
 describe('search runner', () => {
 	beforeEach(() => vi.useFakeTimers());

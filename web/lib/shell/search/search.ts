@@ -24,7 +24,9 @@ export interface ResultGroup {
 /** One group per category with results, in the order the service answered. */
 export function resultGroups(answer: SearchAnswer): ResultGroup[] {
 	return Object.entries(answer)
-		.filter((entry): entry is [SearchCategory, SearchResult[]] => entry[0] in CATEGORY_HEADINGS && (entry[1]?.length ?? 0) > 0)
+		.filter(
+			(entry): entry is [SearchCategory, SearchResult[]] => entry[0] in CATEGORY_HEADINGS && (entry[1]?.length ?? 0) > 0
+		)
 		.map(([category, results]) => ({ category, heading: CATEGORY_HEADINGS[category], results }));
 }
 

@@ -29,7 +29,10 @@ class ProjectsStore {
 	}
 
 	/** Rebuilds from a project list; header organisations supply the organisation logos. */
-	fill(projects: readonly ProjectSummary[], headerOrganisations: readonly OrganisationSummary[] = this.headerOrganisations): void {
+	fill(
+		projects: readonly ProjectSummary[],
+		headerOrganisations: readonly OrganisationSummary[] = this.headerOrganisations
+	): void {
 		this.headerOrganisations = [...headerOrganisations];
 		this.apply(groupProjects(projects, headerOrganisations, this.state));
 	}
@@ -38,7 +41,10 @@ class ProjectsStore {
 		const update = (project: ProjectSummary) => (project.projectId === projectId ? { ...project, ...fields } : project);
 		this.apply({
 			projects: this.projects.map(update),
-			organisations: this.organisations.map((organisation) => ({ ...organisation, projects: organisation.projects.map(update) }))
+			organisations: this.organisations.map((organisation) => ({
+				...organisation,
+				projects: organisation.projects.map(update)
+			}))
 		});
 	}
 
