@@ -23,7 +23,7 @@ suite() {
 }
 
 suite web-types bash -c 'cd web && npm run --silent check'
-suite web-lint bash -c 'cd web && npx eslint .'
+suite web-lint bash -c 'cd web && npx eslint . && npx prettier --check .'
 suite web-unit bash -c 'cd web && npx vitest run'
 if [ -n "$(ctest --test-dir "$build_dir" -N 2>/dev/null | grep -E '^Total Tests: [1-9]')" ]; then
 	suite cpp-unit ctest --test-dir "$build_dir" --output-on-failure -j2

@@ -9,6 +9,9 @@ const config = {
 	preprocess: vitePreprocess(),
 	kit: {
 		adapter: adapter({ pages: out, assets: out, fallback: 'index.html', strict: true }),
+		// The folders follow the project's layout (web/lib, web/routes, …) rather than src/. The
+		// framework has deprecated these overrides, so package.json pins @sveltejs/kit to one exact
+		// version: a newer one is taken only after checking that every entry here still works.
 		files: {
 			lib: 'lib',
 			routes: 'routes',

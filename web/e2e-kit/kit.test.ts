@@ -11,7 +11,9 @@ async function seriousViolations(page: Page, include?: string) {
 	const { violations } = await builder.analyze();
 	return violations
 		.filter((violation) => violation.impact === 'serious' || violation.impact === 'critical')
-		.flatMap((violation) => violation.nodes.map((node) => `${violation.id}: ${node.target.join(' ')} — ${node.failureSummary ?? ''}`));
+		.flatMap((violation) =>
+			violation.nodes.map((node) => `${violation.id}: ${node.target.join(' ')} — ${node.failureSummary ?? ''}`)
+		);
 }
 
 // The dev server compiles the showcase on first request, which is slow: load it once and run
@@ -44,9 +46,24 @@ test('the kit page has no serious accessibility violations in light', async () =
 });
 
 const overlays = [
-	{ name: 'dialog', trigger: 'Open dialog', scope: '[role=dialog]', opened: () => page.getByRole('dialog', { name: 'Add Mail Status' }) },
-	{ name: 'confirmation', trigger: 'Delete…', scope: '[role=alertdialog]', opened: () => page.getByRole('alertdialog', { name: 'Delete Mail Status' }) },
-	{ name: 'sheet', trigger: 'Open sheet', scope: '[role=dialog]', opened: () => page.getByRole('dialog', { name: 'Person details' }) },
+	{
+		name: 'dialog',
+		trigger: 'Open dialog',
+		scope: '[role=dialog]',
+		opened: () => page.getByRole('dialog', { name: 'Add Mail Status' })
+	},
+	{
+		name: 'confirmation',
+		trigger: 'Delete…',
+		scope: '[role=alertdialog]',
+		opened: () => page.getByRole('alertdialog', { name: 'Delete Mail Status' })
+	},
+	{
+		name: 'sheet',
+		trigger: 'Open sheet',
+		scope: '[role=dialog]',
+		opened: () => page.getByRole('dialog', { name: 'Person details' })
+	},
 	{ name: 'menu', trigger: 'Open menu', scope: '[role=menu]', opened: () => page.getByRole('menu') },
 	{ name: 'popover', trigger: 'Open popover', scope: '[role=dialog]', opened: () => page.getByText('Popover content.') }
 ];

@@ -30,7 +30,9 @@ test.describe('sign-in page', () => {
 		await page.keyboard.press('Escape');
 
 		await page.getByRole('button', { name: 'Continue with Apple' }).click();
-		await expect(page.getByRole('dialog', { name: 'Coming Soon' })).toContainText('Sign in with Apple is currently being configured');
+		await expect(page.getByRole('dialog', { name: 'Coming Soon' })).toContainText(
+			'Sign in with Apple is currently being configured'
+		);
 		await page.getByRole('button', { name: 'OK' }).click();
 		await expect(page.getByRole('dialog')).toHaveCount(0);
 	});
@@ -58,7 +60,10 @@ test.describe('pages that hand a browser sign-in back to the app', () => {
 			await expect(page).toHaveTitle('Returning to app...');
 			const open = page.getByRole('link', { name: 'Open Quenby App' });
 			await expect(open).toBeVisible({ timeout: 5000 });
-			await expect(open).toHaveAttribute('href', `quenby://oauth-callback?token=a%2Bb%26c&returnTo=${expected}&state=s1`);
+			await expect(open).toHaveAttribute(
+				'href',
+				`quenby://oauth-callback?token=a%2Bb%26c&returnTo=${expected}&state=s1`
+			);
 			await expect(page.getByRole('heading', { name: 'Authentication Complete' })).toBeVisible();
 		});
 	}

@@ -1,7 +1,8 @@
 import { expect, test } from './fixtures';
 
 // A 2×2 red PNG.
-const PNG_BASE64 = 'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4z8AARAwQCgAf7gP9i18U1AAAAABJRU5ErkJggg==';
+const PNG_BASE64 =
+	'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAAEElEQVR4nGP4z8AARAwQCgAf7gP9i18U1AAAAABJRU5ErkJggg==';
 
 test('an image pasted into the project message is stored and shown from file storage', async ({ openAs, page }) => {
 	await openAs('host', '/harbourline/riverside/dashboard');

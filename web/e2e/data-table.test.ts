@@ -75,7 +75,9 @@ test.describe('data table', () => {
 		await openRegister(openAs);
 		await page.getByRole('checkbox', { name: 'Select row' }).nth(1).click();
 		await expect(page.getByText('1 of 250 row(s) selected.')).toBeVisible();
-		await expect(page.getByRole('toolbar', { name: 'Selected rows' }).getByRole('button', { name: 'Issue Transmittal' })).toBeVisible();
+		await expect(
+			page.getByRole('toolbar', { name: 'Selected rows' }).getByRole('button', { name: 'Issue Transmittal' })
+		).toBeVisible();
 		// Space ticks a row's box and Enter does not, as with any checkbox.
 		const third = page.getByRole('checkbox', { name: 'Select row' }).nth(2);
 		await third.press('Enter');

@@ -9,7 +9,8 @@ async function openTransfers(openAs: OpenAs) {
 	await expect(page.getByRole('heading', { name: 'File transfers demo' })).toBeVisible({ timeout: 30_000 });
 }
 
-const storedRow = (page: Page, name: string) => page.getByRole('region', { name: 'Stored files' }).locator('div[data-document-id]', { hasText: name });
+const storedRow = (page: Page, name: string) =>
+	page.getByRole('region', { name: 'Stored files' }).locator('div[data-document-id]', { hasText: name });
 
 test.describe('file transfers against the local service', () => {
 	let folder: string;

@@ -110,7 +110,9 @@ export const test = base.extend<TestFixtures, WorkerFixtures>({
 			const sessions = new Map<DemoUser, Promise<Cookie[]>>();
 			const signInOnce = async (user: DemoUser) => {
 				const request = await playwright.request.newContext({ baseURL: serviceURL });
-				const response = await request.post('/api/auth/login', { data: { email: demoUsers[user], password: demoPassword } });
+				const response = await request.post('/api/auth/login', {
+					data: { email: demoUsers[user], password: demoPassword }
+				});
 				expect(response.ok(), `signing in as ${demoUsers[user]}`).toBe(true);
 				const { cookies } = await request.storageState();
 				await request.dispose();

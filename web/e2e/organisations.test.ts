@@ -31,10 +31,18 @@ function pngPicture(): Buffer {
 		rows[y * (1 + size * 3)] = 0;
 		for (let x = 0; x < size; x++) rows.set([x * 4, y * 4, 160], y * (1 + size * 3) + 1 + x * 3);
 	}
-	return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header), chunk('IDAT', deflateSync(rows)), chunk('IEND', Buffer.alloc(0))]);
+	return Buffer.concat([
+		Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+		chunk('IHDR', header),
+		chunk('IDAT', deflateSync(rows)),
+		chunk('IEND', Buffer.alloc(0))
+	]);
 }
 
-test('a newcomer is onboarded, makes a host organisation with a logo, a project, and sets up its dashboard', async ({ openAs, page }) => {
+test('a newcomer is onboarded, makes a host organisation with a logo, a project, and sets up its dashboard', async ({
+	openAs,
+	page
+}) => {
 	test.setTimeout(120_000);
 	const errors: string[] = [];
 	page.on('pageerror', (error) => errors.push(error.message));
@@ -72,7 +80,9 @@ test('a newcomer is onboarded, makes a host organisation with a logo, a project,
 
 	// The logo: picked, cropped, uploaded.
 	await page.getByRole('button', { name: /Profile/ }).click();
-	await page.getByTestId('logo-file-input').setInputFiles({ name: 'logo.png', mimeType: 'image/png', buffer: pngPicture() });
+	await page
+		.getByTestId('logo-file-input')
+		.setInputFiles({ name: 'logo.png', mimeType: 'image/png', buffer: pngPicture() });
 	await expect(page.getByText('Crop Image')).toBeVisible();
 	await page.getByRole('button', { name: 'Save' }).click();
 	await expect(page.getByText('Logo uploaded')).toBeVisible();
@@ -95,7 +105,9 @@ test('a newcomer is onboarded, makes a host organisation with a logo, a project,
 	await expect(page).toHaveURL(/\/dashboard$/);
 	const search = await page.request.get('/api/organisations/search?name=Fielding&includeUserOrgs=true');
 	const found = (await search.json()).organisations as { name: string; businessNumber: string }[];
-	expect(found.filter((hit) => hit.name === 'Fielding Builders')).toEqual([expect.objectContaining({ businessNumber: '98765432109' })]);
+	expect(found.filter((hit) => hit.name === 'Fielding Builders')).toEqual([
+		expect.objectContaining({ businessNumber: '98765432109' })
+	]);
 
 	// A project from the organisation's templates.
 	await page.goto('/add-project');
@@ -112,7 +124,8 @@ test('a newcomer is onboarded, makes a host organisation with a logo, a project,
 	await expect(page.getByRole('heading', { name: 'Geelong Waterfront' })).toBeVisible();
 
 	// Rearranging the cards, kept across a reload.
-	const cardOrder = () => page.locator('[data-card]').evaluateAll((cards) => cards.map((card) => card.getAttribute('data-card')));
+	const cardOrder = () =>
+		page.locator('[data-card]').evaluateAll((cards) => cards.map((card) => card.getAttribute('data-card')));
 	await page.getByRole('button', { name: 'Edit Layout' }).click();
 	await page.getByRole('button', { name: 'Move Team down' }).click();
 	await page.getByRole('button', { name: 'Hide Program' }).click();
@@ -155,12 +168,19 @@ test('a second user applies to join an organisation and revokes the application'
 	await dialog.getByRole('button', { name: 'Request to Join' }).click();
 	await dialog.getByLabel('Message (Optional)').fill('Our team designs the Riverside facade.');
 	await dialog.getByRole('button', { name: 'Send Request' }).click();
-	await expect(page.getByText('Join request sent to Harbourline Constructions. Awaiting approval from organisation admins.')).toBeVisible();
+	await expect(
+		page.getByText('Join request sent to Harbourline Constructions. Awaiting approval from organisation admins.')
+	).toBeVisible();
 	const application = dialog.getByTestId('application');
 	await expect(application).toContainText('Pending');
 	await application.getByRole('button', { name: 'Revoke Application' }).click();
-	await expect(page.getByText('Are you sure you want to revoke your application to join Harbourline Constructions?')).toBeVisible();
-	await page.getByRole('dialog', { name: 'Revoke Application' }).getByRole('button', { name: 'Revoke Application' }).click();
+	await expect(
+		page.getByText('Are you sure you want to revoke your application to join Harbourline Constructions?')
+	).toBeVisible();
+	await page
+		.getByRole('dialog', { name: 'Revoke Application' })
+		.getByRole('button', { name: 'Revoke Application' })
+		.click();
 	await expect(page.getByText('Application revoked successfully')).toBeVisible();
 	await expect(application).toContainText('Revoked');
 	await expect(application.getByRole('button', { name: 'Revoke Application' })).toHaveCount(0);
@@ -180,7 +200,10 @@ test('the map shows markers and pop-ups on a plain background without a network'
 	// Nearby markers overlap at this zoom, so the click goes to the marker itself.
 	await page.locator('.leaflet-marker-icon[title="Riverside Apartments"]').dispatchEvent('click');
 	const popup = page.locator('.leaflet-popup');
-	await expect(popup.getByRole('link', { name: 'Riverside Apartments' })).toHaveAttribute('href', `/${demoIds.hostOrganisation}/${demoIds.project}/dashboard`);
+	await expect(popup.getByRole('link', { name: 'Riverside Apartments' })).toHaveAttribute(
+		'href',
+		`/${demoIds.hostOrganisation}/${demoIds.project}/dashboard`
+	);
 	await expect(popup).toContainText('40 River Road, Parramatta, NSW, 2150, Australia');
 	expect(errors).toEqual([]);
 });

@@ -14,7 +14,9 @@ test('the desktop flow ends on the native callback with a one-time token', async
 	await page.goto('/auth/microsoft?returnTo=%2Fharbourline%2Fdashboard&native=1&platform=desktop&state=e2e');
 	await page.getByLabel('Email').fill(demoUsers.host);
 	await page.getByRole('button', { name: 'Continue' }).click();
-	await expect(page).toHaveURL(/\/auth\/native-callback\?token=[\w-]+&returnTo=%2Fharbourline%2Fdashboard&platform=desktop&state=e2e$/);
+	await expect(page).toHaveURL(
+		/\/auth\/native-callback\?token=[\w-]+&returnTo=%2Fharbourline%2Fdashboard&platform=desktop&state=e2e$/
+	);
 	const token = new URL(page.url()).searchParams.get('token');
 	const first = await page.request.post('/api/auth/exchange-token', { data: { token } });
 	expect(await first.json()).toMatchObject({ success: true, returnTo: '/harbourline/dashboard' });

@@ -11,9 +11,12 @@ const expect = baseExpect.configure({ timeout: 20_000 });
 
 test('a signed-out visit to a project page goes to sign-in with the address to come back to', async ({ page }) => {
 	await page.goto(`/${hostOrganisation}/${project}/contracts?view=list`);
-	await expect(page).toHaveURL(`/auth?returnTo=${encodeURIComponent(`/${hostOrganisation}/${project}/contracts?view=list`)}`, {
-		timeout: 15_000
-	});
+	await expect(page).toHaveURL(
+		`/auth?returnTo=${encodeURIComponent(`/${hostOrganisation}/${project}/contracts?view=list`)}`,
+		{
+			timeout: 15_000
+		}
+	);
 });
 
 function sidebar(page: Page) {
@@ -49,7 +52,10 @@ for (const { user, modules, settings, contracts } of projectNavigation) {
 	test(`the project sidebar shows the ${user}'s modules by their permissions`, async ({ openAs, page }) => {
 		await openAs(user, `${projectRoot}/dashboard`);
 		const nav = sidebar(page).getByRole('navigation', { name: 'Navigation' });
-		await expect(nav.getByRole('link', { name: 'Project Dashboard' })).toHaveAttribute('href', `${projectRoot}/dashboard`);
+		await expect(nav.getByRole('link', { name: 'Project Dashboard' })).toHaveAttribute(
+			'href',
+			`${projectRoot}/dashboard`
+		);
 		await expect(nav.getByRole('group', { name: 'Project Tools' }).getByRole('button')).toHaveText(modules);
 
 		const settingsGroup = nav.getByRole('group', { name: 'Project Settings' });
@@ -63,17 +69,31 @@ for (const { user, modules, settings, contracts } of projectNavigation) {
 			await expect(items.getByRole('link', { name: 'Add All Contracts' })).toHaveCount(user === 'host' ? 1 : 0);
 		}
 		const documents = await subItems(page, 'Documents');
-		await expect(documents.getByRole('link', { name: 'All Documents', exact: true })).toHaveAttribute('href', `${projectRoot}/documents/register`);
-		await expect(documents.getByRole('link', { name: 'Add All Documents' })).toHaveAttribute('href', `${projectRoot}/documents/upload`);
+		await expect(documents.getByRole('link', { name: 'All Documents', exact: true })).toHaveAttribute(
+			'href',
+			`${projectRoot}/documents/register`
+		);
+		await expect(documents.getByRole('link', { name: 'Add All Documents' })).toHaveAttribute(
+			'href',
+			`${projectRoot}/documents/upload`
+		);
 	});
 }
 
-test('an organisation member without settings rights sees its tools but no settings group', async ({ openAs, page }) => {
+test('an organisation member without settings rights sees its tools but no settings group', async ({
+	openAs,
+	page
+}) => {
 	await openAs('member', `/${hostOrganisation}/dashboard`);
 	const nav = sidebar(page).getByRole('navigation', { name: 'Navigation' });
 	await expect(nav.getByRole('link', { name: 'Organisation Dashboard' })).toBeVisible();
-	await expect(nav.getByRole('group', { name: 'Organisation Tools' }).getByRole('button')).toHaveText(['Directory', 'Documents']);
-	await expect(nav.getByRole('group', { name: 'Organisation Tools' }).getByRole('link', { name: 'Tenders' })).toBeVisible();
+	await expect(nav.getByRole('group', { name: 'Organisation Tools' }).getByRole('button')).toHaveText([
+		'Directory',
+		'Documents'
+	]);
+	await expect(
+		nav.getByRole('group', { name: 'Organisation Tools' }).getByRole('link', { name: 'Tenders' })
+	).toBeVisible();
 	await expect(nav.getByRole('group', { name: 'Organisation Settings' })).toHaveCount(0);
 });
 
@@ -117,7 +137,9 @@ test('the user menu switches the active organisation and reloads the workspace f
 	await reload;
 	await expect(page).toHaveURL(/\/dashboard\/?$/);
 	await expect(trigger).toContainText(second);
-	const layout = (await (await page.request.get('/api/layout')).json()) as { user: { organisationId: string; orgName: string } };
+	const layout = (await (await page.request.get('/api/layout')).json()) as {
+		user: { organisationId: string; orgName: string };
+	};
 	expect(layout.user.orgName).toBe(second);
 
 	// Choosing the organisation that is already active does nothing.
@@ -143,7 +165,10 @@ test('the search palette finds a seeded record, navigates to it and remembers th
 
 	await input.fill('site-pl');
 	await expect(palette.getByRole('group')).toHaveCount(1);
-	await palette.getByRole('group', { name: 'Documents' }).getByRole('option', { name: /Site-plan\.pdf/ }).click();
+	await palette
+		.getByRole('group', { name: 'Documents' })
+		.getByRole('option', { name: /Site-plan\.pdf/ })
+		.click();
 	await expect(palette).toBeHidden();
 	await expect(page).toHaveURL(`${projectRoot}/documents/register`);
 

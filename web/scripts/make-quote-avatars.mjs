@@ -4,7 +4,10 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { chromium } from '@playwright/test';
 
 const table = readFileSync('lib/auth/quotes.ts', 'utf8');
-const authors = [...table.matchAll(/author: '([^']+)',\s*avatar: '([^']+)'/g)].map(([, name, avatar]) => ({ name, avatar }));
+const authors = [...table.matchAll(/author: '([^']+)',\s*avatar: '([^']+)'/g)].map(([, name, avatar]) => ({
+	name,
+	avatar
+}));
 if (authors.length !== 29) throw new Error(`expected 29 authors, found ${authors.length}`);
 
 const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: ['--headless', '--no-sandbox'] });

@@ -51,11 +51,51 @@ export interface RootLayoutData {
 	header: LayoutHeader;
 }
 
-/** A stored file as the storage operations return it. */
+/**
+ * How records refer to a stored file. Documents call the size `contentLength` and contract
+ * attachments call the key `filePath` and the size `fileSize`; screens map those names here.
+ */
 export interface FileReference {
 	documentId: string;
 	storageKey: string;
 	fileName: string;
-	fileSize: number;
+	size: number;
 	contentType: string;
+}
+
+/** The organisation record as the organisation layout carries it; the service sends more. */
+export interface OrganisationRecord extends OrganisationSummary {
+	accountType?: string;
+	[field: string]: unknown;
+}
+
+/** The project record as the project layout carries it; the service sends more. */
+export interface ProjectRecord {
+	id: string;
+	name: string;
+	logo?: string | null;
+	organisationId?: string;
+	[field: string]: unknown;
+}
+
+export interface OrganisationLayoutData {
+	user: User;
+	users: unknown[];
+	organisation: OrganisationRecord;
+	projects: ProjectSummary[];
+	organisationAccess: unknown;
+	isUsersPrimaryOrganisation: boolean;
+	isHostAccountType: boolean;
+	isHostOrganisation: boolean;
+	orgPermissions: PermissionMap;
+	pendingApplicationsCount: number;
+	organisationPermissionTemplates: unknown[];
+}
+
+export interface ProjectLayoutData {
+	project: ProjectRecord;
+	projectAccess: unknown;
+	isHostOrganisation: boolean;
+	projectPermissions: PermissionMap;
+	pendingApprovalsCount?: number;
 }

@@ -1,4 +1,4 @@
-import { request } from '$lib/platform/request';
+import { getOAuthInfo } from '$lib/api/session';
 import { PENDING_INFO_FETCH_KEY, rememberLinkedAccounts, type OAuthInfo } from './remembered-accounts';
 import { browserStorage, type KeyValueStore } from './storage';
 
@@ -24,7 +24,11 @@ function flagged(session: KeyValueStore | undefined): boolean {
  * After a provider sign-in, remembers which provider accounts the user has so the sign-in
  * page can offer "Continue as …" next time. Runs once per sign-in; failures are only logged.
  */
-export async function refreshRememberedAccounts(url: URL, signedIn: boolean, context: RefreshContext = {}): Promise<boolean> {
+export async function refreshRememberedAccounts(
+	url: URL,
+	signedIn: boolean,
+	context: RefreshContext = {}
+): Promise<boolean> {
 	const session = context.session ?? browserStorage('sessionStorage');
 	const fromOAuth = url.searchParams.has(FROM_OAUTH_PARAM);
 	if (!signedIn || (!fromOAuth && !flagged(session))) return false;
@@ -36,10 +40,9 @@ export async function refreshRememberedAccounts(url: URL, signedIn: boolean, con
 	}
 	try {
 		session?.removeItem(PENDING_INFO_FETCH_KEY);
-		const response = await request('/api/auth/oauth-info', { headers: { Accept: 'application/json' } });
-		if (!response.ok) throw new Error(`status ${response.status}`);
-		const info = (await response.json()) as OAuthInfo;
-		rememberLinkedAccounts(context.local ?? browserStorage('localStorage'), info ?? {}, context.now);
+		const result = await getOAuthInfo();
+		if (!result.ok) throw new Error(`status ${result.status}`);
+		rememberLinkedAccounts(context.local ?? browserStorage('localStorage'), result.answer as OAuthInfo, context.now);
 		return true;
 	} catch (error) {
 		console.warn('[OAuth Previews] Could not refresh remembered accounts', error);

@@ -35,8 +35,14 @@ describe('submitting e-mail and password', () => {
 	const good = { email: 'a@b.co', password: 'Reset123', returnTo: '/org-1' };
 
 	it('logs in with a password that only meets the reset rules, and sends a safe returnTo', async () => {
-		expect(await submitCredentials('login', { ...good, returnTo: '//evil' })).toEqual({ kind: 'go', target: '/dashboard' });
-		expect(posted[0]).toEqual({ path: '/api/auth/login', body: { email: 'a@b.co', password: 'Reset123', returnTo: '/' } });
+		expect(await submitCredentials('login', { ...good, returnTo: '//evil' })).toEqual({
+			kind: 'go',
+			target: '/dashboard'
+		});
+		expect(posted[0]).toEqual({
+			path: '/api/auth/login',
+			body: { email: 'a@b.co', password: 'Reset123', returnTo: '/' }
+		});
 	});
 
 	it.each([
@@ -74,8 +80,16 @@ describe('submitting e-mail and password', () => {
 	});
 
 	it.each([
-		['field errors, first message each', { success: false, form: { errors: { email: ['Taken', 'x'], password: ['Weak'] } } }, { email: 'Taken', password: 'Weak' }],
-		['a plain error goes on the e-mail field', { success: false, error: 'Invalid email or password' }, { email: 'Invalid email or password' }]
+		[
+			'field errors, first message each',
+			{ success: false, form: { errors: { email: ['Taken', 'x'], password: ['Weak'] } } },
+			{ email: 'Taken', password: 'Weak' }
+		],
+		[
+			'a plain error goes on the e-mail field',
+			{ success: false, error: 'Invalid email or password' },
+			{ email: 'Invalid email or password' }
+		]
 	])('%s', async (_case, answer, errors) => {
 		routes['/api/auth/login'] = () => ({ status: 400, body: answer });
 		expect(await submitCredentials('login', good)).toEqual({ kind: 'errors', errors });

@@ -39,7 +39,12 @@ describe('app links', () => {
 
 	it('round-trips through the parser', () => {
 		const link = oauthAppLink({ token: 'x&returnTo=//evil', returnTo: '/p', platform: 'desktop', state: 'q' });
-		expect(parseDeepLink(link)).toEqual({ kind: 'oauth-callback', token: 'x&returnTo=//evil', returnTo: '/p', state: 'q' });
+		expect(parseDeepLink(link)).toEqual({
+			kind: 'oauth-callback',
+			token: 'x&returnTo=//evil',
+			returnTo: '/p',
+			state: 'q'
+		});
 	});
 
 	it('hides the token in log lines', () => {

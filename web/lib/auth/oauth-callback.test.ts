@@ -27,7 +27,9 @@ describe('desktop sign-in callback', () => {
 		session.entries.clear();
 		logged = [];
 		for (const level of ['log', 'info', 'warn', 'error'] as const) {
-			vi.spyOn(console, level).mockImplementation((...parts: unknown[]) => void logged.push(parts.map(String).join(' ')));
+			vi.spyOn(console, level).mockImplementation(
+				(...parts: unknown[]) => void logged.push(parts.map(String).join(' '))
+			);
 		}
 	});
 	afterEach(() => {

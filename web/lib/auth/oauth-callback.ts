@@ -1,6 +1,5 @@
-import { request } from '$lib/platform/request';
+import { exchangeToken } from '$lib/api/session';
 import { parseDeepLink, redactedLink } from './deep-link';
-import { postJson, readAnswer } from './form-answer';
 import { acceptCallback } from './pending-sign-in';
 import { PENDING_INFO_FETCH_KEY } from './remembered-accounts';
 import { safeReturnTo } from './return-to';
@@ -44,22 +43,16 @@ export async function handleDeepLink(url: string, context: DeepLinkContext = {})
 		return;
 	}
 
-	try {
-		const response = await request('/api/auth/exchange-token', postJson({ token: link.token }));
-		const answer = await readAnswer(response);
-		if (answer.success !== true) {
-			go('/auth?error=token_exchange_failed');
-			return;
-		}
-		try {
-			(context.session ?? browserStorage('sessionStorage'))?.setItem(PENDING_INFO_FETCH_KEY, '1');
-		} catch (error) {
-			console.warn('[Deep Link] Could not flag the account refresh', error);
-		}
-		go(safeReturnTo(answer.returnTo || link.returnTo, { native: true }));
-	} catch (error) {
-		const reason = error instanceof Error ? error.message : String(error);
-		console.error('[Deep Link] Sign-in callback failed:', reason.split(link.token).join('[redacted]'));
-		go('/auth?error=callback_error');
+	const result = await exchangeToken(link.token);
+	if (!result.ok) {
+		if (result.status === 0) console.error('[Deep Link] Sign-in callback failed: the service could not be reached');
+		go(result.status === 0 ? '/auth?error=callback_error' : '/auth?error=token_exchange_failed');
+		return;
 	}
+	try {
+		(context.session ?? browserStorage('sessionStorage'))?.setItem(PENDING_INFO_FETCH_KEY, '1');
+	} catch (error) {
+		console.warn('[Deep Link] Could not flag the account refresh', error);
+	}
+	go(safeReturnTo(result.answer.returnTo || link.returnTo, { native: true }));
 }

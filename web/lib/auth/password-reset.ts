@@ -1,7 +1,7 @@
-import { request } from '$lib/platform/request';
-import { answerErrors, NETWORK_ERROR, postJson, readAnswer } from './form-answer';
+import * as session from '$lib/api/session';
+import { answerErrors } from './form-answer';
 import { safeReturnTo } from './return-to';
-import { validateForm, type FieldErrors } from '$lib/components/ui/form-field/validate';
+import { validateForm, type FieldErrors } from '$lib/components/app/form-field/validate';
 import { resetPasswordSchema } from './schemas';
 
 export const RESET_EMAIL_FAILED = 'Failed to send reset password email';
@@ -15,15 +15,8 @@ export function canRequestReset(email: string): boolean {
 export type ResetRequestOutcome = { ok: true } | { ok: false; error: string };
 
 export async function requestPasswordReset(email: string): Promise<ResetRequestOutcome> {
-	try {
-		const response = await request('/api/auth/reset-password', postJson({ email: email.trim() }));
-		const answer = await readAnswer(response);
-		if (!response.ok || answer.success === false) return { ok: false, error: answer.error || RESET_EMAIL_FAILED };
-		return { ok: true };
-	} catch (error) {
-		console.error('[Reset Password] Request failed', error);
-		return { ok: false, error: RESET_EMAIL_FAILED };
-	}
+	const result = await session.requestPasswordReset(email.trim(), RESET_EMAIL_FAILED);
+	return result.ok ? { ok: true } : { ok: false, error: result.message };
 }
 
 export interface NewPassword {
@@ -32,22 +25,15 @@ export interface NewPassword {
 	confirmPassword: string;
 }
 
-export type ResetOutcome =
-	| { kind: 'errors'; errors: FieldErrors; network?: boolean }
-	| { kind: 'go'; target: string };
+export type ResetOutcome = { kind: 'errors'; errors: FieldErrors; network?: boolean } | { kind: 'go'; target: string };
 
 export async function confirmPasswordReset(values: NewPassword): Promise<ResetOutcome> {
 	const checked = validateForm(resetPasswordSchema, values);
 	if (!checked.ok) return { kind: 'errors', errors: checked.errors };
-	try {
-		const response = await request('/api/auth/reset-password/confirm', postJson(checked.data));
-		const answer = await readAnswer(response);
-		if (answer.success !== true) {
-			return { kind: 'errors', errors: answerErrors(answer, 'password', 'Failed to reset password') };
-		}
-		return { kind: 'go', target: safeReturnTo(answer.redirectTo ?? '/auth') };
-	} catch (error) {
-		console.error('[Reset Password] Request failed', error);
-		return { kind: 'errors', errors: { password: NETWORK_ERROR }, network: true };
+	const result = await session.confirmPasswordReset(checked.data, 'Failed to reset password');
+	if (!result.ok) {
+		const errors = answerErrors(result, 'password');
+		return result.status === 0 ? { kind: 'errors', errors, network: true } : { kind: 'errors', errors };
 	}
+	return { kind: 'go', target: safeReturnTo(result.answer.redirectTo ?? '/auth') };
 }

@@ -1,5 +1,10 @@
 import { describe, expect, it } from 'vitest';
-import { acceptCallback, beginPendingSignIn, PENDING_SIGN_IN_KEY, PENDING_SIGN_IN_LIFETIME_MS } from './pending-sign-in';
+import {
+	acceptCallback,
+	beginPendingSignIn,
+	PENDING_SIGN_IN_KEY,
+	PENDING_SIGN_IN_LIFETIME_MS
+} from './pending-sign-in';
 import { memoryStore } from './storage';
 
 const start = Date.parse('2026-12-16T08:00:00Z');

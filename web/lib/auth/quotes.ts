@@ -16,7 +16,12 @@ export const QUOTES: readonly Quote[] = [
 		avatar: 'henry-wotton',
 		wikipedia: wiki('Henry_Wotton')
 	},
-	{ text: 'Form ever follows function.', author: 'Louis Sullivan', avatar: 'louis-sullivan', wikipedia: wiki('Louis_Sullivan') },
+	{
+		text: 'Form ever follows function.',
+		author: 'Louis Sullivan',
+		avatar: 'louis-sullivan',
+		wikipedia: wiki('Louis_Sullivan')
+	},
 	{
 		text: 'Have nothing in your houses that you do not know to be useful, or believe to be beautiful.',
 		author: 'William Morris',
@@ -59,7 +64,12 @@ export const QUOTES: readonly Quote[] = [
 		avatar: 'henry-wadsworth-longfellow',
 		wikipedia: wiki('Henry_Wadsworth_Longfellow')
 	},
-	{ text: 'While we are postponing, life speeds by.', author: 'Seneca', avatar: 'seneca', wikipedia: wiki('Seneca_the_Younger') },
+	{
+		text: 'While we are postponing, life speeds by.',
+		author: 'Seneca',
+		avatar: 'seneca',
+		wikipedia: wiki('Seneca_the_Younger')
+	},
 	{
 		text: 'The mechanic, who wishes to do his work well, must first sharpen his tools.',
 		author: 'Confucius',
@@ -132,7 +142,12 @@ export const QUOTES: readonly Quote[] = [
 		avatar: 'leonardo-da-vinci',
 		wikipedia: wiki('Leonardo_da_Vinci')
 	},
-	{ text: 'The beginning is the most important part of the work.', author: 'Plato', avatar: 'plato', wikipedia: wiki('Plato') },
+	{
+		text: 'The beginning is the most important part of the work.',
+		author: 'Plato',
+		avatar: 'plato',
+		wikipedia: wiki('Plato')
+	},
 	{
 		text: 'Give me a place to stand, and I shall move the earth.',
 		author: 'Archimedes',

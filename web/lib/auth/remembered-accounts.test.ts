@@ -79,7 +79,12 @@ describe('refreshing remembered accounts after a provider sign-in', () => {
 		session.setItem(PENDING_INFO_FETCH_KEY, '1');
 		const url = new URL('https://app.test/dashboard');
 		expect(await refreshRememberedAccounts(url, true, { local, session, now })).toBe(true);
-		expect(readAccountPreviews(local).google).toEqual({ provider: 'google', email: 'ada@x.co', name: 'Ada', lastUsed: now });
+		expect(readAccountPreviews(local).google).toEqual({
+			provider: 'google',
+			email: 'ada@x.co',
+			name: 'Ada',
+			lastUsed: now
+		});
 		expect(session.getItem(PENDING_INFO_FETCH_KEY)).toBeNull();
 		expect(await refreshRememberedAccounts(url, true, { local, session, now })).toBe(false);
 		expect(fetchMock).toHaveBeenCalledTimes(1);
@@ -102,7 +107,9 @@ describe('refreshing remembered accounts after a provider sign-in', () => {
 		expect(fetchMock).not.toHaveBeenCalled();
 
 		fetchMock.mockResolvedValue(new Response('{}', { status: 401 }));
-		expect(await refreshRememberedAccounts(new URL('https://app.test/dashboard'), true, { local, session })).toBe(false);
+		expect(await refreshRememberedAccounts(new URL('https://app.test/dashboard'), true, { local, session })).toBe(
+			false
+		);
 		expect(local.entries.size).toBe(0);
 	});
 });

@@ -53,11 +53,15 @@ export function forgetAccountPreview(store: KeyValueStore | undefined, provider:
 	writeAccountPreviews(store, previews);
 }
 
-/** What "/api/auth/oauth-info" answers: the accounts linked to the signed-in user. */
+/** What the linked-accounts operation answers: the accounts linked to the signed-in user. */
 export type OAuthInfo = Partial<Record<'google' | 'microsoft', { email?: unknown; name?: unknown } | null>>;
 
 /** Stores each linked account the service reports, keeping the others as they were. */
-export function rememberLinkedAccounts(store: KeyValueStore | undefined, info: OAuthInfo, now = Date.now()): AccountPreviews {
+export function rememberLinkedAccounts(
+	store: KeyValueStore | undefined,
+	info: OAuthInfo,
+	now = Date.now()
+): AccountPreviews {
 	const previews = readAccountPreviews(store);
 	for (const provider of ['google', 'microsoft'] as const) {
 		const account = info[provider];

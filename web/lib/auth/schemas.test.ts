@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { validateForm as validate } from '$lib/components/ui/form-field/validate';
+import { validateForm as validate } from '$lib/components/app/form-field/validate';
 import { Messages, resetPasswordSchema, signInSchema, verifyEmailSchema } from './schemas';
 
 const email = 'ada@example.com';

@@ -1,6 +1,6 @@
 import { hostBridge } from '$lib/platform/bridge';
 import { isNativePlatform } from '$lib/platform/kind';
-import { request } from '$lib/platform/request';
+import * as session from '$lib/api/session';
 
 type Go = (address: string) => void;
 const load: Go = (address) => window.location.assign(address);
@@ -11,12 +11,8 @@ const load: Go = (address) => window.location.assign(address);
  * the user signed in behind a sign-in page.
  */
 export async function endSession(go: Go = load): Promise<void> {
-	try {
-		const response = await request('/api/auth/signout', { method: 'POST' });
-		if (!response.ok) throw new Error(`status ${response.status}`);
-	} catch (error) {
-		console.warn('[Logout] API signout failed, continuing to auth page', error);
-	}
+	const result = await session.signOut();
+	if (!result.ok) console.warn('[Logout] API signout failed, continuing to auth page', result.status);
 	const bridge = hostBridge();
 	if (bridge) {
 		try {

@@ -1,5 +1,5 @@
-import { request } from '$lib/platform/request';
-import { postJson } from './form-answer';
+import { postTimeZone } from '$lib/api/session';
+import { getRootLayout } from '$lib/api/shell';
 
 export function deviceTimeZone(): string {
 	return Intl.DateTimeFormat().resolvedOptions().timeZone;
@@ -7,19 +7,8 @@ export function deviceTimeZone(): string {
 
 /** Tells the service the device's time zone; the answer does not matter. */
 export async function postDeviceTimeZone(): Promise<void> {
-	try {
-		await request('/api/settings/timezone', postJson({ timezone: deviceTimeZone() }));
-	} catch (error) {
-		console.warn('[Auth] Could not post the time zone', error);
-	}
-}
-
-async function storedTimeZone(): Promise<string | null | undefined> {
-	const response = await request('/api/layout', { headers: { Accept: 'application/json' } });
-	if (!response.ok) return undefined;
-	const answer = (await response.json()) as { user?: { timeZone?: string | null } } | null;
-	if (!answer?.user) return undefined;
-	return answer.user.timeZone ?? null;
+	const result = await postTimeZone(deviceTimeZone());
+	if (!result.ok) console.warn('[Auth] Could not post the time zone', result.status);
 }
 
 /**
@@ -27,10 +16,8 @@ async function storedTimeZone(): Promise<string | null | undefined> {
  * zone the user chose in Preferences. When the stored zone cannot be read, nothing is posted.
  */
 export async function postTimeZoneIfUnset(): Promise<void> {
-	try {
-		const stored = await storedTimeZone();
-		if (stored === null || stored === '') await postDeviceTimeZone();
-	} catch (error) {
-		console.warn('[Auth] Could not read the stored time zone', error);
-	}
+	const layout = await getRootLayout();
+	if (!layout.ok || !layout.answer.user) return;
+	const stored = layout.answer.user.timeZone ?? null;
+	if (stored === null || stored === '') await postDeviceTimeZone();
 }

@@ -1,7 +1,7 @@
-import { request } from '$lib/platform/request';
-import { answerErrors, NETWORK_ERROR, postJson, readAnswer } from './form-answer';
+import * as session from '$lib/api/session';
+import { answerErrors } from './form-answer';
 import { safeReturnTo } from './return-to';
-import { validateForm, type FieldErrors } from '$lib/components/ui/form-field/validate';
+import { validateForm, type FieldErrors } from '$lib/components/app/form-field/validate';
 import { verifyEmailSchema } from './schemas';
 import { postDeviceTimeZone } from './time-zone';
 
@@ -13,32 +13,17 @@ export type VerifyOutcome = { kind: 'errors'; errors: FieldErrors } | { kind: 'g
 export async function verifyEmail(email: string, token: string): Promise<VerifyOutcome> {
 	const checked = validateForm(verifyEmailSchema, { email, token });
 	if (!checked.ok) return { kind: 'errors', errors: checked.errors };
-	try {
-		const response = await request('/api/auth/verify-email', postJson(checked.data));
-		const answer = await readAnswer(response);
-		if (answer.success !== true) {
-			return { kind: 'errors', errors: answerErrors(answer, 'token', 'Verification failed') };
-		}
-		await postDeviceTimeZone();
-		return { kind: 'go', target: safeReturnTo(answer.redirectTo) };
-	} catch (error) {
-		console.error('[Verify Email] Request failed', error);
-		return { kind: 'errors', errors: { token: NETWORK_ERROR } };
-	}
+	const result = await session.verifyEmail(checked.data, 'Verification failed');
+	if (!result.ok) return { kind: 'errors', errors: answerErrors(result, 'token') };
+	await postDeviceTimeZone();
+	return { kind: 'go', target: safeReturnTo(result.answer.redirectTo) };
 }
 
 export type ResendOutcome = { ok: true } | { ok: false; error: string };
 
 export async function resendCode(email: string): Promise<ResendOutcome> {
-	try {
-		const response = await request('/api/auth/send-otp', postJson({ email }));
-		const answer = await readAnswer(response);
-		if (!response.ok || answer.success === false) return { ok: false, error: answer.error || RESEND_FAILED };
-		return { ok: true };
-	} catch (error) {
-		console.error('[Verify Email] Resend failed', error);
-		return { ok: false, error: RESEND_FAILED };
-	}
+	const result = await session.sendVerificationCode(email, RESEND_FAILED);
+	return result.ok ? { ok: true } : { ok: false, error: result.message };
 }
 
 /**

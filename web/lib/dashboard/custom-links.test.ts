@@ -1,5 +1,13 @@
 import { describe, expect, it } from 'vitest';
-import { LINK_INVALID_MESSAGE, LINK_REQUIRED_MESSAGE, LINK_SCHEME_MESSAGE, checkLinkUrl, checkNewLink, safeItemHref, safeLinkHref } from './custom-links';
+import {
+	LINK_INVALID_MESSAGE,
+	LINK_REQUIRED_MESSAGE,
+	LINK_SCHEME_MESSAGE,
+	checkLinkUrl,
+	checkNewLink,
+	safeItemHref,
+	safeLinkHref
+} from './custom-links';
 
 describe('custom project links', () => {
 	it.each([
@@ -29,7 +37,10 @@ describe('custom project links', () => {
 	it('needs a name and puts the message on the field at fault', () => {
 		expect(checkNewLink(' ', 'example.com')).toEqual({ ok: false, field: 'name', message: LINK_REQUIRED_MESSAGE });
 		expect(checkNewLink('Site', 'javascript:x()')).toEqual({ ok: false, field: 'url', message: LINK_SCHEME_MESSAGE });
-		expect(checkNewLink(' Site cam ', 'cam.example.com')).toEqual({ ok: true, link: { name: 'Site cam', url: 'https://cam.example.com' } });
+		expect(checkNewLink(' Site cam ', 'cam.example.com')).toEqual({
+			ok: true,
+			link: { name: 'Site cam', url: 'https://cam.example.com' }
+		});
 	});
 
 	it.each([

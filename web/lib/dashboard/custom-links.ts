@@ -1,4 +1,4 @@
-import type { CustomLink } from './records';
+import type { CustomLink } from '$lib/api/dashboard';
 
 export const LINK_SCHEME_MESSAGE = 'Only web addresses starting with http:// or https:// can be added.';
 export const LINK_INVALID_MESSAGE = 'Enter a valid web address.';
@@ -43,7 +43,8 @@ export function safeLinkHref(url: string | null | undefined): string | null {
 	}
 }
 
-export type NewLinkCheck = { ok: true; link: Omit<CustomLink, 'id'> } | { ok: false; field: 'name' | 'url'; message: string };
+export type NewLinkCheck =
+	{ ok: true; link: Omit<CustomLink, 'id'> } | { ok: false; field: 'name' | 'url'; message: string };
 
 /** Both fields must be filled after trimming, and the address must be a web address. */
 export function checkNewLink(name: string, url: string): NewLinkCheck {

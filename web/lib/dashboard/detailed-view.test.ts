@@ -3,14 +3,27 @@ import { flattenProjects, projectCountText, sectionsOfPage, statisticSegments } 
 
 describe('detailed view', () => {
 	const organisations = [
-		{ id: 'o1', name: 'One', projects: [{ id: 'a', name: 'A' }, { id: 'b', name: 'B' }] },
+		{
+			id: 'o1',
+			name: 'One',
+			projects: [
+				{ id: 'a', name: 'A' },
+				{ id: 'b', name: 'B' }
+			]
+		},
 		{ id: 'o2', name: 'Two', projects: [{ id: 'c', name: 'C' }] }
 	];
 
 	it('heads each organisation on the page with its whole project count', () => {
 		const all = flattenProjects(organisations);
 		const sections = sectionsOfPage(all.slice(1), all);
-		expect(sections.map((section) => [section.organisationName, projectCountText(section.projectCount), section.projects.length])).toEqual([
+		expect(
+			sections.map((section) => [
+				section.organisationName,
+				projectCountText(section.projectCount),
+				section.projects.length
+			])
+		).toEqual([
 			['One', '2 projects', 1],
 			['Two', '1 project', 1]
 		]);

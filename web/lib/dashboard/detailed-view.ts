@@ -1,4 +1,4 @@
-import type { DashboardOrganisation, DashboardProject, MailStatistics } from './records';
+import type { DashboardOrganisation, DashboardProject, MailStatistics } from '$lib/api/dashboard';
 
 export interface FlatProject {
 	organisationId: string;
@@ -8,7 +8,11 @@ export interface FlatProject {
 
 export function flattenProjects(organisations: readonly DashboardOrganisation[]): FlatProject[] {
 	return organisations.flatMap((organisation) =>
-		(organisation.projects ?? []).map((project) => ({ organisationId: organisation.id, organisationName: organisation.name, project }))
+		(organisation.projects ?? []).map((project) => ({
+			organisationId: organisation.id,
+			organisationName: organisation.name,
+			project
+		}))
 	);
 }
 

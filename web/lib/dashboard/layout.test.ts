@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { defaultLayout, moveCard, normaliseLayout, showAllCards, toggleCard, visibleCards } from './layout';
-import type { CardPlacement } from './records';
+import type { CardPlacement } from '$lib/api/dashboard';
 
 const ids = (layout: CardPlacement[]) => layout.map((card) => card.cardId);
 const orders = (layout: CardPlacement[]) => layout.map((card) => card.order);

@@ -1,4 +1,4 @@
-import type { CardId, CardPlacement } from './records';
+import type { CardId, CardPlacement } from '$lib/api/dashboard';
 
 export const CARD_TITLES: Record<CardId, string> = {
 	team: 'Team',
@@ -31,7 +31,11 @@ export function normaliseLayout(saved: readonly CardPlacement[] | null | undefin
 		.sort((a, b) => (Number(a.order) || 0) - (Number(b.order) || 0))
 		.filter((card) => !seen.has(card.cardId) && seen.add(card.cardId))
 		.map((card) => ({ cardId: card.cardId, visible: card.visible !== false, order: 0 }));
-	const missing = DEFAULT_ORDER.filter((cardId) => !seen.has(cardId)).map((cardId) => ({ cardId, visible: true, order: 0 }));
+	const missing = DEFAULT_ORDER.filter((cardId) => !seen.has(cardId)).map((cardId) => ({
+		cardId,
+		visible: true,
+		order: 0
+	}));
 	return renumber([...known, ...missing]);
 }
 

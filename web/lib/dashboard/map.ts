@@ -1,4 +1,4 @@
-import type { DashboardOrganisation, DashboardProject, ProjectAddress } from './records';
+import type { DashboardOrganisation, DashboardProject, ProjectAddress } from '$lib/api/dashboard';
 
 export interface ProjectMarker {
 	organisationId: string;
@@ -15,7 +15,10 @@ function coordinate(value: number | string | null | undefined, limit: number): n
 }
 
 /** One marker per project with a usable latitude and longitude; the rest are counted. */
-export function projectMarkers(organisations: readonly DashboardOrganisation[]): { markers: ProjectMarker[]; withoutAddress: number } {
+export function projectMarkers(organisations: readonly DashboardOrganisation[]): {
+	markers: ProjectMarker[];
+	withoutAddress: number;
+} {
 	const markers: ProjectMarker[] = [];
 	let withoutAddress = 0;
 	for (const organisation of organisations) {
@@ -23,7 +26,14 @@ export function projectMarkers(organisations: readonly DashboardOrganisation[]):
 			const latitude = coordinate(project.location?.latitude, 90);
 			const longitude = coordinate(project.location?.longitude, 180);
 			if (latitude === null || longitude === null) withoutAddress++;
-			else markers.push({ organisationId: organisation.id, organisationName: organisation.name, project, latitude, longitude });
+			else
+				markers.push({
+					organisationId: organisation.id,
+					organisationName: organisation.name,
+					project,
+					latitude,
+					longitude
+				});
 		}
 	}
 	return { markers, withoutAddress };
@@ -38,7 +48,13 @@ function joinParts(parts: readonly (string | null | undefined)[]): string {
 
 /** Street, city, state, postal code and country; "Address not available" when none is known. */
 export function markerAddress(address: ProjectAddress | null | undefined): string {
-	const text = joinParts([address?.streetAddress1, address?.city, address?.state, address?.postalCode, address?.country]);
+	const text = joinParts([
+		address?.streetAddress1,
+		address?.city,
+		address?.state,
+		address?.postalCode,
+		address?.country
+	]);
 	return text || 'Address not available';
 }
 

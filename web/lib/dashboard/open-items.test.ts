@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { dueGroupOf, dueInstant, groupOpenItemsByDue, groupOpenItemsByType, limitGroups, ownItems } from './open-items';
-import type { OpenItem } from './records';
+import type { OpenItem } from '$lib/api/dashboard';
 
 const DAY = 24 * 60 * 60 * 1000;
 
@@ -35,7 +35,11 @@ describe('due date groups', () => {
 
 	it('reads full time stamps to the millisecond at the seven-day boundary', () => {
 		const at = (offset: number) => new Date(now + offset).toISOString();
-		const groups = groupOpenItemsByDue([item('edge', at(7 * DAY)), item('inside', at(7 * DAY - 1))], now, 'Australia/Sydney');
+		const groups = groupOpenItemsByDue(
+			[item('edge', at(7 * DAY)), item('inside', at(7 * DAY - 1))],
+			now,
+			'Australia/Sydney'
+		);
 		expect(groups.map((group) => [group.label, group.items.map((entry) => entry.id)])).toEqual([
 			['Due next 7 days', ['inside']],
 			['Due next 7-30 days', ['edge']]
@@ -48,7 +52,12 @@ describe('due date groups', () => {
 
 	it('orders groups, hides empty ones and sorts soonest first', () => {
 		const groups = groupOpenItemsByDue(
-			[item('late', '2026-12-01'), item('far', '2027-06-01'), item('soon2', '2026-12-20T00:00:00Z'), item('soon1', '2026-12-18')],
+			[
+				item('late', '2026-12-01'),
+				item('far', '2027-06-01'),
+				item('soon2', '2026-12-20T00:00:00Z'),
+				item('soon1', '2026-12-18')
+			],
 			now,
 			'UTC'
 		);
@@ -61,7 +70,12 @@ describe('due date groups', () => {
 });
 
 describe('open item lists', () => {
-	const items = [item('m', '2026-12-20', 'mail', true), item('c', '2026-12-20', 'contract'), item('d', null, 'document', true), item('?', null, 'other' as never)];
+	const items = [
+		item('m', '2026-12-20', 'mail', true),
+		item('c', '2026-12-20', 'contract'),
+		item('d', null, 'document', true),
+		item('?', null, 'other' as never)
+	];
 
 	it('groups by type in the fixed order and drops unknown types', () => {
 		expect(groupOpenItemsByType(items).map((group) => [group.label, group.items.length])).toEqual([
@@ -77,7 +91,9 @@ describe('open item lists', () => {
 	});
 
 	it('shows at most five items across groups', () => {
-		const many = Array.from({ length: 4 }, (_, i) => item(`m${i}`, null, 'mail')).concat(Array.from({ length: 4 }, (_, i) => item(`c${i}`, null, 'contract')));
+		const many = Array.from({ length: 4 }, (_, i) => item(`m${i}`, null, 'mail')).concat(
+			Array.from({ length: 4 }, (_, i) => item(`c${i}`, null, 'contract'))
+		);
 		const limited = limitGroups(groupOpenItemsByType(many));
 		expect(limited.map((group) => group.items.length)).toEqual([4, 1]);
 	});

@@ -1,5 +1,5 @@
 import { DAY_MS, dateOnlyDay, dayStartInZone } from '$lib/format/calendar';
-import type { OpenItem, OpenItemType } from './records';
+import type { OpenItem, OpenItemType } from '$lib/api/dashboard';
 
 export type DueGroup = 'overdue' | 'next7' | 'next7to30' | 'later';
 
@@ -53,7 +53,12 @@ export interface ItemGroup<K extends string, T> {
 }
 
 /** Groups in the given order, leaving out empty ones. */
-function collect<K extends string, T>(order: readonly K[], labels: Record<K, string>, keyOf: (item: T) => K | null, items: readonly T[]): ItemGroup<K, T>[] {
+function collect<K extends string, T>(
+	order: readonly K[],
+	labels: Record<K, string>,
+	keyOf: (item: T) => K | null,
+	items: readonly T[]
+): ItemGroup<K, T>[] {
 	const buckets = new Map<K, T[]>();
 	for (const item of items) {
 		const key = keyOf(item);
@@ -62,16 +67,27 @@ function collect<K extends string, T>(order: readonly K[], labels: Record<K, str
 		if (bucket) bucket.push(item);
 		else buckets.set(key, [item]);
 	}
-	return order.filter((key) => buckets.has(key)).map((key) => ({ key, label: labels[key], items: buckets.get(key) ?? [] }));
+	return order
+		.filter((key) => buckets.has(key))
+		.map((key) => ({ key, label: labels[key], items: buckets.get(key) ?? [] }));
 }
 
 /** By due date: items with no usable date are left out; each group soonest first. */
-export function groupOpenItemsByDue(items: readonly OpenItem[], now: number, timeZone?: string | null): ItemGroup<DueGroup, OpenItem>[] {
+export function groupOpenItemsByDue(
+	items: readonly OpenItem[],
+	now: number,
+	timeZone?: string | null
+): ItemGroup<DueGroup, OpenItem>[] {
 	const dated = items
 		.map((item) => ({ item, due: dueInstant(item.dueDate, timeZone) }))
 		.filter((entry): entry is { item: OpenItem; due: number } => entry.due !== null)
 		.sort((a, b) => a.due - b.due);
-	const groups = collect(['overdue', 'next7', 'next7to30', 'later'] as const, DUE_GROUP_LABELS, (entry) => dueGroupOf(entry.due, now), dated);
+	const groups = collect(
+		['overdue', 'next7', 'next7to30', 'later'] as const,
+		DUE_GROUP_LABELS,
+		(entry) => dueGroupOf(entry.due, now),
+		dated
+	);
 	return groups.map((group) => ({ ...group, items: group.items.map((entry) => entry.item) }));
 }
 

@@ -20,7 +20,10 @@ describe('detailed view paging', () => {
 		expect(pageSlice(items, pageWindow(23, 3))).toEqual([21, 22, 23]);
 	});
 
-	const render = (page: number, count: number) => pageButtons(page, count).map((button) => (button.kind === 'gap' ? '…' : button.current ? `[${button.page}]` : String(button.page))).join(' ');
+	const render = (page: number, count: number) =>
+		pageButtons(page, count)
+			.map((button) => (button.kind === 'gap' ? '…' : button.current ? `[${button.page}]` : String(button.page)))
+			.join(' ');
 
 	it.each([
 		[1, 1, '[1]'],

@@ -1,4 +1,4 @@
-import type { DashboardUser } from './records';
+import type { DashboardUser } from '$lib/api/dashboard';
 
 const FIELDS = [
 	{ key: 'firstName', label: 'First Name' },
@@ -23,6 +23,9 @@ export function profileCompletion(user: Partial<DashboardUser> | null | undefine
 }
 
 /** The card shows until the profile is complete or the user dismisses it. */
-export function showProfileCard(user: Partial<DashboardUser> | null | undefined, dismissed: boolean | number | null | undefined): boolean {
+export function showProfileCard(
+	user: Partial<DashboardUser> | null | undefined,
+	dismissed: boolean | number | null | undefined
+): boolean {
 	return !dismissed && profileCompletion(user).percentage < 100;
 }

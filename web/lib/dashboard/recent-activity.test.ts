@@ -1,12 +1,21 @@
 import { describe, expect, it } from 'vitest';
 import { dateOnlyDay } from '$lib/format/calendar';
 import { activityLabel, groupActivityByTime, groupActivityByType, timeGroupOf } from './recent-activity';
-import type { ActivityItem } from './records';
+import type { ActivityItem } from '$lib/api/dashboard';
 
 const day = (text: string) => dateOnlyDay(text) as number;
 
 function activity(id: string, timestamp: string, type: ActivityItem['type'] = 'mail'): ActivityItem {
-	return { id, type, title: id, action: 'Created', userName: 'Ann Lee', timestamp, url: `/a/${id}`, assignedToUser: false };
+	return {
+		id,
+		type,
+		title: id,
+		action: 'Created',
+		userName: 'Ann Lee',
+		timestamp,
+		url: `/a/${id}`,
+		assignedToUser: false
+	};
 }
 
 describe('time groups, weeks starting on Sunday', () => {
@@ -40,7 +49,11 @@ describe('time groups, weeks starting on Sunday', () => {
 
 	it('on a Sunday "This Week" is empty', () => {
 		const now = Date.parse('2026-12-13T10:00:00Z');
-		const groups = groupActivityByTime([activity('sat', '2026-12-12T09:00:00Z'), activity('fri', '2026-12-11T09:00:00Z')], now, 'UTC');
+		const groups = groupActivityByTime(
+			[activity('sat', '2026-12-12T09:00:00Z'), activity('fri', '2026-12-11T09:00:00Z')],
+			now,
+			'UTC'
+		);
 		expect(groups.map((group) => group.label)).toEqual(['Yesterday', 'Last Week']);
 	});
 
@@ -48,18 +61,28 @@ describe('time groups, weeks starting on Sunday', () => {
 		// 14:30 UTC on the 15th is already the 16th in Sydney.
 		const now = Date.parse('2026-12-16T02:00:00Z');
 		const items = [activity('a', '2026-12-15T14:30:00Z'), activity('b', 'yesterday'), activity('c', '')];
-		expect(groupActivityByTime(items, now, 'Australia/Sydney').map((group) => [group.label, group.items.length])).toEqual([['Today', 1]]);
-		expect(groupActivityByTime(items, now, 'UTC').map((group) => [group.label, group.items.length])).toEqual([['Yesterday', 1]]);
+		expect(
+			groupActivityByTime(items, now, 'Australia/Sydney').map((group) => [group.label, group.items.length])
+		).toEqual([['Today', 1]]);
+		expect(groupActivityByTime(items, now, 'UTC').map((group) => [group.label, group.items.length])).toEqual([
+			['Yesterday', 1]
+		]);
 	});
 });
 
 describe('activity by type and labels', () => {
 	it('groups in the fixed order', () => {
-		const items = [activity('v', '2026-12-01T00:00:00Z', 'variation'), activity('p', '2026-12-01T00:00:00Z', 'photo'), activity('m', '2026-12-01T00:00:00Z', 'mail')];
+		const items = [
+			activity('v', '2026-12-01T00:00:00Z', 'variation'),
+			activity('p', '2026-12-01T00:00:00Z', 'photo'),
+			activity('m', '2026-12-01T00:00:00Z', 'mail')
+		];
 		expect(groupActivityByType(items).map((group) => group.label)).toEqual(['Mail', 'Photos', 'Variations']);
 	});
 
 	it('labels an item with its type, action, user and time', () => {
-		expect(activityLabel(activity('RFI 7', '', 'progress_claim'), '2h ago')).toBe('Progress Claim: RFI 7 - Created by Ann Lee - 2h ago');
+		expect(activityLabel(activity('RFI 7', '', 'progress_claim'), '2h ago')).toBe(
+			'Progress Claim: RFI 7 - Created by Ann Lee - 2h ago'
+		);
 	});
 });

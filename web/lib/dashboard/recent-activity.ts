@@ -1,6 +1,6 @@
 import { dayInZone, monthStartOf, weekdayOf } from '$lib/format/calendar';
 import { type ItemGroup } from './open-items';
-import type { ActivityItem, ActivityType } from './records';
+import type { ActivityItem, ActivityType } from '$lib/api/dashboard';
 
 export type TimeGroup = 'today' | 'yesterday' | 'thisWeek' | 'lastWeek' | 'thisMonth' | 'older';
 
@@ -38,7 +38,16 @@ export const ACTIVITY_TYPE_LABELS: Record<ActivityType, string> = {
 };
 
 const TIME_ORDER = ['today', 'yesterday', 'thisWeek', 'lastWeek', 'thisMonth', 'older'] as const;
-const TYPE_ORDER = ['mail', 'document', 'procurement', 'contract', 'photo', 'workflow', 'progress_claim', 'variation'] as const;
+const TYPE_ORDER = [
+	'mail',
+	'document',
+	'procurement',
+	'contract',
+	'photo',
+	'workflow',
+	'progress_claim',
+	'variation'
+] as const;
 
 /**
  * Where a day falls on the user's calendar, weeks starting on Sunday. Yesterday wins over the
@@ -62,7 +71,11 @@ function instantOf(item: ActivityItem): number | null {
 }
 
 /** By time on the user's calendar, newest first; items without a readable time are left out. */
-export function groupActivityByTime(items: readonly ActivityItem[], now: number, timeZone?: string | null): ItemGroup<TimeGroup, ActivityItem>[] {
+export function groupActivityByTime(
+	items: readonly ActivityItem[],
+	now: number,
+	timeZone?: string | null
+): ItemGroup<TimeGroup, ActivityItem>[] {
 	const today = dayInZone(now, timeZone);
 	const timed = items
 		.map((item) => ({ item, at: instantOf(item) }))
@@ -73,7 +86,11 @@ export function groupActivityByTime(items: readonly ActivityItem[], now: number,
 		const key = timeGroupOf(dayInZone(at, timeZone), today);
 		buckets.set(key, [...(buckets.get(key) ?? []), item]);
 	}
-	return TIME_ORDER.filter((key) => buckets.has(key)).map((key) => ({ key, label: TIME_GROUP_LABELS[key], items: buckets.get(key) ?? [] }));
+	return TIME_ORDER.filter((key) => buckets.has(key)).map((key) => ({
+		key,
+		label: TIME_GROUP_LABELS[key],
+		items: buckets.get(key) ?? []
+	}));
 }
 
 export function groupActivityByType(items: readonly ActivityItem[]): ItemGroup<ActivityType, ActivityItem>[] {
@@ -82,7 +99,11 @@ export function groupActivityByType(items: readonly ActivityItem[]): ItemGroup<A
 		if (!Object.hasOwn(ACTIVITY_GROUP_LABELS, item.type)) continue;
 		buckets.set(item.type, [...(buckets.get(item.type) ?? []), item]);
 	}
-	return TYPE_ORDER.filter((key) => buckets.has(key)).map((key) => ({ key, label: ACTIVITY_GROUP_LABELS[key], items: buckets.get(key) ?? [] }));
+	return TYPE_ORDER.filter((key) => buckets.has(key)).map((key) => ({
+		key,
+		label: ACTIVITY_GROUP_LABELS[key],
+		items: buckets.get(key) ?? []
+	}));
 }
 
 /** "{type}: {title} - {action} by {user} - {time}" */

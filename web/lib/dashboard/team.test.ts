@@ -12,7 +12,10 @@ describe('team visibility', () => {
 		[undefined, ['a', 'b', 'c']],
 		[null, ['a', 'b', 'c']],
 		[[], []],
-		[['c', 'a'], ['a', 'c']],
+		[
+			['c', 'a'],
+			['a', 'c']
+		],
 		[['gone'], []]
 	])('list %j shows %j', (list, shown) => {
 		expect(visibleMembers(members, list).map((member) => member.organisationUserId)).toEqual(shown);

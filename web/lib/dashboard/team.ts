@@ -1,14 +1,20 @@
-import type { TeamMember } from './records';
+import type { TeamMember } from '$lib/api/dashboard';
 
 /** With no list every member shows; a list, even an empty one, shows only those on it. */
-export function visibleMembers(members: readonly TeamMember[], visibleIds: readonly string[] | null | undefined): TeamMember[] {
+export function visibleMembers(
+	members: readonly TeamMember[],
+	visibleIds: readonly string[] | null | undefined
+): TeamMember[] {
 	if (visibleIds === null || visibleIds === undefined) return [...members];
 	const wanted = new Set(visibleIds);
 	return members.filter((member) => wanted.has(member.organisationUserId));
 }
 
 /** The ids checked when the visibility dialog opens. */
-export function checkedMemberIds(members: readonly TeamMember[], visibleIds: readonly string[] | null | undefined): Set<string> {
+export function checkedMemberIds(
+	members: readonly TeamMember[],
+	visibleIds: readonly string[] | null | undefined
+): Set<string> {
 	return new Set(visibleMembers(members, visibleIds).map((member) => member.organisationUserId));
 }
 

@@ -1,7 +1,23 @@
 import { describe, expect, it } from 'vitest';
-import { cardDays, conditionText, dayAndMonth, shortWeekday, temperatureText, weatherIcon, weatherState } from './weather';
+import {
+	cardDays,
+	conditionText,
+	dayAndMonth,
+	shortWeekday,
+	temperatureText,
+	weatherIcon,
+	weatherState
+} from './weather';
 
-const day = (date: string) => ({ date, condition: 'partly-cloudy', temperature: 21.6, high: 25, low: 14, humidity: 60, windSpeed: 12 });
+const day = (date: string) => ({
+	date,
+	condition: 'partly-cloudy',
+	temperature: 21.6,
+	high: 25,
+	low: 14,
+	humidity: 60,
+	windSpeed: 12
+});
 
 describe('weather card', () => {
 	it.each([
@@ -35,7 +51,13 @@ describe('weather card', () => {
 	});
 
 	it('uses the service message when there is no address', () => {
-		expect(weatherState({ hasAddress: false, message: 'Project has no city' })).toEqual({ kind: 'no-address', message: 'Project has no city' });
-		expect(weatherState({ hasAddress: false, message: ' ' })).toEqual({ kind: 'no-address', message: 'No address configured' });
+		expect(weatherState({ hasAddress: false, message: 'Project has no city' })).toEqual({
+			kind: 'no-address',
+			message: 'Project has no city'
+		});
+		expect(weatherState({ hasAddress: false, message: ' ' })).toEqual({
+			kind: 'no-address',
+			message: 'No address configured'
+		});
 	});
 });

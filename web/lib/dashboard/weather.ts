@@ -1,5 +1,5 @@
 import { DAY_MS, dateOnlyDay } from '$lib/format/calendar';
-import type { WeatherAnswer, WeatherDay } from './records';
+import type { WeatherAnswer, WeatherDay } from '$lib/api/dashboard';
 
 export type WeatherIcon = 'sun' | 'rain' | 'cloud' | 'cloud-sun' | 'storm';
 
@@ -43,14 +43,13 @@ export function dayAndMonth(date: string): string {
 }
 
 export type WeatherState =
-	| { kind: 'forecast'; days: WeatherDay[] }
-	| { kind: 'no-address'; message: string }
-	| { kind: 'unavailable' };
+	{ kind: 'forecast'; days: WeatherDay[] } | { kind: 'no-address'; message: string } | { kind: 'unavailable' };
 
 /** What the card shows for the weather operation's answer (null when the load failed). */
 export function weatherState(answer: WeatherAnswer | null): WeatherState {
 	if (!answer) return { kind: 'unavailable' };
-	if (answer.hasAddress === false) return { kind: 'no-address', message: answer.message?.trim() || 'No address configured' };
+	if (answer.hasAddress === false)
+		return { kind: 'no-address', message: answer.message?.trim() || 'No address configured' };
 	const days = Array.isArray(answer.weather) ? answer.weather : [];
 	return days.length > 0 ? { kind: 'forecast', days } : { kind: 'unavailable' };
 }

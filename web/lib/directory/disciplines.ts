@@ -24,11 +24,21 @@ const GROUPS: readonly [string, readonly string[]][] = [
 			'Environmental Engineer'
 		]
 	],
-	['Construction & Management', ['Construction Manager', 'Project Manager', 'Principal Contractor', 'Head Contractor', 'Subcontractor']],
+	[
+		'Construction & Management',
+		['Construction Manager', 'Project Manager', 'Principal Contractor', 'Head Contractor', 'Subcontractor']
+	],
 	['Cost & Commercial', ['Quantity Surveyor', 'Cost Consultant', 'Estimator']],
 	[
 		'Specialist Consultants',
-		['Building Surveyor', 'Land Surveyor', 'Heritage Consultant', 'Sustainability Consultant', 'BCA Consultant', 'Access Consultant']
+		[
+			'Building Surveyor',
+			'Land Surveyor',
+			'Heritage Consultant',
+			'Sustainability Consultant',
+			'BCA Consultant',
+			'Access Consultant'
+		]
 	],
 	['Client & Development', ['Developer', 'Owner', 'Client Representative']],
 	[
@@ -74,7 +84,9 @@ export function disciplineValue(label: string): string {
 	return label.toLowerCase().replace(/[^a-z0-9]+/g, '_');
 }
 
-export const DISCIPLINES: readonly Discipline[] = GROUPS.flatMap(([group, labels]) => labels.map((label) => ({ value: disciplineValue(label), label, group })));
+export const DISCIPLINES: readonly Discipline[] = GROUPS.flatMap(([group, labels]) =>
+	labels.map((label) => ({ value: disciplineValue(label), label, group }))
+);
 
 /** The label for a stored value; a value not in the list is shown as it is. */
 export function disciplineLabel(value: string | null | undefined): string {

@@ -1,6 +1,5 @@
+import { documentsZip } from '$lib/api/files';
 import { download, saveBlob } from '$lib/platform/download';
-import { request } from '$lib/platform/request';
-import { responseFailureText } from '$lib/api/answers';
 import { saveName, fileNameFromContentDisposition } from './save-name';
 
 /** What a download button does: save the file at `address` under the record's name. */
@@ -16,9 +15,9 @@ export const ZIP_FAILED = 'Failed to create ZIP file';
  * offers, else "documents.zip". Rejects with the text to show when the service refuses.
  */
 export async function downloadDocumentsZip(documentIds: string[]): Promise<string> {
-	const response = await request('/api/documents/downloadzip', { method: 'POST', body: JSON.stringify({ documentIds }) });
-	if (!response.ok) throw new Error(await responseFailureText(response, ZIP_FAILED));
-	const fileName = fileNameFromContentDisposition(response.headers.get('Content-Disposition'), 'documents.zip');
-	saveBlob(await response.blob(), fileName);
+	const zip = await documentsZip(documentIds, ZIP_FAILED);
+	if (!zip.ok) throw new Error(zip.message);
+	const fileName = fileNameFromContentDisposition(zip.disposition, 'documents.zip');
+	saveBlob(zip.blob, fileName);
 	return fileName;
 }

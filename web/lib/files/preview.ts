@@ -1,41 +1,20 @@
-import { resolveUrl } from '$lib/platform/address';
-import { isDesktop } from '$lib/platform/kind';
-import { fetchServiceBlob } from '$lib/platform/download';
+import type { DisplayKind } from '$lib/platform/service-bytes';
+import { fileIconKind } from './file-icon';
+import { fileExtension } from './storage-key';
+
+const TEXT_EXTENSIONS = new Set(['txt', 'csv', 'md', 'log', 'json', 'xml', 'html', 'htm']);
 
 /**
- * The address an inline view (frame, image, print) shows for a file. The desktop web view
- * cannot hand the session to such loads, so there the file is fetched through the request
- * layer and shown from memory; the object address is released when the shown file changes
- * or the view closes. A fetch that settles after the view moved on is dropped.
+ * How a file is shown inline: PDFs as PDFs, pictures as pictures, anything textual (an HTML page
+ * too) as plain text; null when it can only be downloaded.
  */
-export class InlinePreview {
-	#objectUrl: string | null = null;
-	#generation = 0;
-
-	/** The address to show for `previewAddress`, or null when a newer show() or close() overtook it. */
-	async show(previewAddress: string): Promise<string | null> {
-		const generation = ++this.#generation;
-		this.#release();
-		if (!isDesktop()) return resolveUrl(previewAddress);
-		let blob: Blob;
-		try {
-			blob = await fetchServiceBlob(previewAddress);
-		} catch (error) {
-			if (generation !== this.#generation) return null;
-			throw error;
-		}
-		if (generation !== this.#generation) return null;
-		this.#objectUrl = URL.createObjectURL(blob);
-		return this.#objectUrl;
-	}
-
-	close(): void {
-		this.#generation++;
-		this.#release();
-	}
-
-	#release(): void {
-		if (this.#objectUrl) URL.revokeObjectURL(this.#objectUrl);
-		this.#objectUrl = null;
-	}
+export function inlineKind(
+	fileName: string | null | undefined,
+	contentType: string | null | undefined
+): DisplayKind | null {
+	const icon = fileIconKind(fileName, contentType);
+	if (icon === 'pdf') return 'pdf';
+	if (icon === 'image') return 'picture';
+	const type = (contentType ?? '').toLowerCase();
+	return type.startsWith('text/') || TEXT_EXTENSIONS.has(fileExtension(fileName ?? '').toLowerCase()) ? 'text' : null;
 }

@@ -1,3 +1,4 @@
+import { thumbnailPath } from '$lib/api/files';
 import { resolveUrl } from '$lib/platform/address';
 
 const WITH_THUMBNAILS = new Set(['image/jpeg', 'image/png', 'image/gif', 'image/webp', 'application/pdf']);
@@ -7,13 +8,12 @@ export function hasThumbnail(contentType: string | null | undefined): boolean {
 }
 
 /** Project documents when a project is given, else organisation documents; absolute, as the web view loads it. */
-export function thumbnailAddress(organisationId: string, projectId: string | null | undefined, documentId: string): string {
-	const org = encodeURIComponent(organisationId);
-	const doc = encodeURIComponent(documentId);
-	const path = projectId
-		? `/api/${org}/${encodeURIComponent(projectId)}/documents/${doc}/thumbnail`
-		: `/api/${org}/documents/documents/${doc}/thumbnail`;
-	return resolveUrl(path);
+export function thumbnailAddress(
+	organisationId: string,
+	projectId: string | null | undefined,
+	documentId: string
+): string {
+	return resolveUrl(thumbnailPath(organisationId, projectId, documentId));
 }
 
 export type ThumbnailPhase = 'loading' | 'loaded' | 'fallback';

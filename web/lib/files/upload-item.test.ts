@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { createUploadItem, recordProgress, runUpload } from './upload-item';
-import type { Transport } from './transport';
+import type { Transport } from '$lib/platform/upload-transport';
 
 const file = new File(['0123456789'], 'a.pdf', { type: 'application/pdf' });
 const target = { key: 'documents/x-a.pdf', projectId: 'p', organisationId: 'o' };
@@ -20,7 +20,11 @@ describe('upload item', () => {
 	});
 
 	it('records the stored document, a failure and a cancellation', async () => {
-		const stored: Transport = async () => ({ status: 200, header: () => null, text: async () => '{"documentId":"D1"}' });
+		const stored: Transport = async () => ({
+			status: 200,
+			header: () => null,
+			text: async () => '{"documentId":"D1"}'
+		});
 		const done = createUploadItem(file);
 		await expect(runUpload(done, file, target, stored)).resolves.toEqual({ documentId: 'D1' });
 		expect(done).toMatchObject({ status: 'done', documentId: 'D1', progress: 100, error: '' });

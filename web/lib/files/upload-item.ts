@@ -1,6 +1,7 @@
 import { clientId } from '$lib/ids/client-id';
-import { uploadFile, UploadError, UPLOAD_CANCELLED, type StoredFile, type UploadSource, type UploadTarget } from './upload';
-import type { Transport } from './transport';
+import type { StoredFile, UploadTarget } from '$lib/api/files';
+import { uploadFile, UploadError, UPLOAD_CANCELLED, type UploadSource } from './upload';
+import type { Transport } from '$lib/platform/upload-transport';
 
 export type UploadStatus = 'pending' | 'uploading' | 'done' | 'failed' | 'cancelled';
 
@@ -72,7 +73,12 @@ export async function runUpload(
 	item.lastLoaded = 0;
 	try {
 		const stored = await uploadFile(
-			{ file, target, signal: item.controller.signal, onProgress: (loaded, total) => recordProgress(item, loaded, total) },
+			{
+				file,
+				target,
+				signal: item.controller.signal,
+				onProgress: (loaded, total) => recordProgress(item, loaded, total)
+			},
 			transport
 		);
 		item.documentId = stored.documentId;

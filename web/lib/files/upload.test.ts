@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { PART_SIZE } from './multipart-plan';
-import type { Transport, TransportRequest, TransportResponse } from './transport';
+import type { Transport, TransportRequest, TransportResponse } from '$lib/platform/upload-transport';
 import { PART_RETRY_DELAYS_MS, uploadFile, type UploadSource } from './upload';
 
 const target = { key: 'documents/ID-a b.pdf', projectId: 'p 1', organisationId: 'o&1' };
@@ -43,11 +43,16 @@ function scripted(steps: Step[]): Transport & { sent: TransportRequest[] } {
 	return transport;
 }
 
-const presigned = (count: number): Step => () =>
-	answer(200, {
-		uploadId: 'U1',
-		parts: Array.from({ length: count }, (_, i) => ({ partNumber: i + 1, presignedUrl: `http://127.0.0.1:9/part/${i + 1}` }))
-	});
+const presigned =
+	(count: number): Step =>
+	() =>
+		answer(200, {
+			uploadId: 'U1',
+			parts: Array.from({ length: count }, (_, i) => ({
+				partNumber: i + 1,
+				presignedUrl: `http://127.0.0.1:9/part/${i + 1}`
+			}))
+		});
 const partOk: Step = (sent) => answer(200, '', { ETag: `"etag-${sent.url.split('/').pop()}"` });
 const completed: Step = () => answer(200, { documentId: 'D9', key: target.key });
 
@@ -72,7 +77,11 @@ describe('single upload', () => {
 	});
 
 	it.each([
-		['a 403 with the body error', answer(403, { error: 'Quota reached for this organisation' }), 'Quota reached for this organisation'],
+		[
+			'a 403 with the body error',
+			answer(403, { error: 'Quota reached for this organisation' }),
+			'Quota reached for this organisation'
+		],
 		['a 403 without one', answer(403, 'nope'), 'Storage limit exceeded'],
 		['another status', answer(500, { error: 'x' }), 'Upload failed: 500'],
 		['an unreadable body', answer(200, '<html>'), 'Failed to parse response'],
@@ -158,7 +167,11 @@ describe('multipart upload', () => {
 		['a 403 part', [presigned(5), partOk, () => answer(403)], 'Part 2 upload failed: 403'],
 		['a refused part list', [() => answer(400, { error: 'Too many parts' })], 'Too many parts'],
 		['a part list without parts', [() => answer(200, { uploadId: 'U1' })], 'Failed to get multipart upload URLs'],
-		['a refused completion', [presigned(5), ...Array<Step>(5).fill(partOk), () => answer(500)], 'Failed to complete multipart upload']
+		[
+			'a refused completion',
+			[presigned(5), ...Array<Step>(5).fill(partOk), () => answer(500)],
+			'Failed to complete multipart upload'
+		]
 	])('fails the whole upload on %s', async (_name, steps, message) => {
 		await expect(run(bigFile(524_288_000), scripted(steps as Step[]))).rejects.toThrow(message);
 	});

@@ -1,6 +1,8 @@
+import { failureText } from '$lib/api/client';
+import { storagePaths, type StoredFile, type UploadTarget } from '$lib/api/files';
 import { contentTypeFor } from './content-type';
 import { partCount, partRange, usesMultipart } from './multipart-plan';
-import { defaultTransport, isAbortError, type Transport, type TransportResponse } from './transport';
+import { defaultTransport, isAbortError, type Transport, type TransportResponse } from '$lib/platform/upload-transport';
 
 /** What an upload reads from: a File, or anything that slices like one. */
 export interface UploadSource {
@@ -9,16 +11,6 @@ export interface UploadSource {
 	readonly type: string;
 	slice(start?: number, end?: number, contentType?: string): Blob;
 }
-
-export interface UploadTarget {
-	/** The storage key, made with storageKey() or mailAttachmentKey(). */
-	key: string;
-	projectId: string;
-	organisationId: string;
-}
-
-/** The service's answer for a stored file; it always holds the new document row's id. */
-export type StoredFile = { documentId: string } & Record<string, unknown>;
 
 /** `loaded` of `total` bytes sent; a null total means sent without byte progress. */
 export type ProgressListener = (loaded: number, total: number | null) => void;
@@ -48,13 +40,9 @@ async function readJson(response: TransportResponse): Promise<unknown> {
 	}
 }
 
-function errorField(body: unknown): string | undefined {
-	const value = typeof body === 'object' && body !== null ? (body as Record<string, unknown>).error : undefined;
-	return typeof value === 'string' && value !== '' ? value : undefined;
-}
-
 function asStoredFile(body: unknown): StoredFile {
-	const documentId = typeof body === 'object' && body !== null ? (body as Record<string, unknown>).documentId : undefined;
+	const documentId =
+		typeof body === 'object' && body !== null ? (body as Record<string, unknown>).documentId : undefined;
 	if (typeof documentId !== 'string' || documentId === '') throw new UploadError('Failed to parse response');
 	return body as StoredFile;
 }
@@ -78,25 +66,17 @@ function wait(ms: number, signal: AbortSignal): Promise<void> {
 }
 
 /** Runs a transport call, turning cancellation and transport failure into the given texts. */
-async function carry(send: () => Promise<TransportResponse>, signal: AbortSignal, networkText: string): Promise<TransportResponse> {
+async function carry(
+	send: () => Promise<TransportResponse>,
+	signal: AbortSignal,
+	networkText: string
+): Promise<TransportResponse> {
 	try {
 		return await send();
 	} catch (error) {
 		if (signal.aborted || isAbortError(error)) throw new UploadError(UPLOAD_CANCELLED);
 		throw new UploadError(networkText);
 	}
-}
-
-function storeAddress(target: UploadTarget, contentType: string): string {
-	const query = [
-		['key', target.key],
-		['contentType', contentType],
-		['projectId', target.projectId],
-		['organisationId', target.organisationId]
-	]
-		.map(([name, value]) => `${name}=${encodeURIComponent(value!)}`)
-		.join('&');
-	return `/api/files/storage?${query}`;
 }
 
 async function uploadSingle(options: UploadOptions, contentType: string, transport: Transport): Promise<StoredFile> {
@@ -108,7 +88,7 @@ async function uploadSingle(options: UploadOptions, contentType: string, transpo
 		() =>
 			transport({
 				method: 'POST',
-				url: storeAddress(target, contentType),
+				url: storagePaths.single(target, contentType),
 				body: form,
 				signal,
 				onUploadProgress: onProgress && ((loaded, total) => onProgress(loaded, total))
@@ -117,7 +97,9 @@ async function uploadSingle(options: UploadOptions, contentType: string, transpo
 		'Network error during upload'
 	);
 	if (response.status === 200) return asStoredFile(await readJson(response));
-	if (response.status === 403) throw new UploadError(errorField(await readJson(response)) ?? 'Storage limit exceeded');
+	// The storage limit is refused with 403 and read for `error` only.
+	if (response.status === 403)
+		throw new UploadError(failureText(await readJson(response), 'Storage limit exceeded', ['error']));
 	throw new UploadError(`Upload failed: ${response.status}`);
 }
 
@@ -196,7 +178,7 @@ async function uploadMultipart(options: UploadOptions, contentType: string, tran
 			'Network error during upload'
 		);
 
-	const requested = await json('/api/files/presigned-multipart-url', {
+	const requested = await json(storagePaths.partAddresses, {
 		key: target.key,
 		contentType,
 		fileSize: file.size,
@@ -206,7 +188,7 @@ async function uploadMultipart(options: UploadOptions, contentType: string, tran
 	});
 	const requestedBody = await readJson(requested);
 	const plan = requested.status >= 200 && requested.status < 300 ? readPartAddresses(requestedBody) : undefined;
-	if (!plan) throw new UploadError(errorField(requestedBody) ?? 'Failed to get multipart upload URLs');
+	if (!plan) throw new UploadError(failureText(requestedBody, 'Failed to get multipart upload URLs', ['error']));
 
 	const etags: { partNumber: number; etag: string }[] = [];
 	let finished = 0;
@@ -220,7 +202,7 @@ async function uploadMultipart(options: UploadOptions, contentType: string, tran
 	}
 
 	throwIfAborted(signal);
-	const completed = await json('/api/files/complete-multipart-upload', {
+	const completed = await json(storagePaths.completeParts, {
 		uploadId: plan.uploadId,
 		key: target.key,
 		parts: etags,

@@ -41,7 +41,14 @@ function wallClockAsUtc(instant: number, timeZone: string | null | undefined): n
 	for (const part of formatterFor(timeZone).formatToParts(new Date(instant))) {
 		if (part.type !== 'literal') parts[part.type] = Number(part.value);
 	}
-	return Date.UTC(parts.year ?? 1970, (parts.month ?? 1) - 1, parts.day ?? 1, parts.hour ?? 0, parts.minute ?? 0, parts.second ?? 0);
+	return Date.UTC(
+		parts.year ?? 1970,
+		(parts.month ?? 1) - 1,
+		parts.day ?? 1,
+		parts.hour ?? 0,
+		parts.minute ?? 0,
+		parts.second ?? 0
+	);
 }
 
 /** The calendar day `instant` falls on in `timeZone`. */

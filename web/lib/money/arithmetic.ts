@@ -58,9 +58,11 @@ export function sum(values: Iterable<MoneyInput>): Amount {
 }
 
 /** `percent` of `value`, e.g. 5 % retention of a claim. */
-export const percentOf = (value: MoneyInput, percent: MoneyInput): Amount => amount(value).times(amount(percent)).dividedBy(100);
+export const percentOf = (value: MoneyInput, percent: MoneyInput): Amount =>
+	amount(value).times(amount(percent)).dividedBy(100);
 
-export const round = (value: MoneyInput, places = 2): Amount => amount(value).toDecimalPlaces(places, Money.ROUND_HALF_UP);
+export const round = (value: MoneyInput, places = 2): Amount =>
+	amount(value).toDecimalPlaces(places, Money.ROUND_HALF_UP);
 
 export const compare = (a: MoneyInput, b: MoneyInput): -1 | 0 | 1 => amount(a).comparedTo(amount(b)) as -1 | 0 | 1;
 export const equals = (a: MoneyInput, b: MoneyInput): boolean => compare(a, b) === 0;

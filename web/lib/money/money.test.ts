@@ -1,5 +1,16 @@
 import { describe, expect, it } from 'vitest';
-import { add, amount, compare, divide, InvalidAmountError, parseAmount, percentOf, round, sum, toMoneyString } from './arithmetic';
+import {
+	add,
+	amount,
+	compare,
+	divide,
+	InvalidAmountError,
+	parseAmount,
+	percentOf,
+	round,
+	sum,
+	toMoneyString
+} from './arithmetic';
 import { CURRENCIES, currencySymbol } from './currencies';
 import { cleanAmount, formatMoney, formatMoneyWhole } from './format';
 

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { canRevoke, pendingApplications, readApplications, statusBadge } from './applications';
+import { readApplications } from '$lib/api/organisations';
+import { canRevoke, pendingApplications, statusBadge } from './applications';
 
 const application = (status: string) => ({ id: status, organisationId: 'o', organisationName: 'Acme', status });
 
@@ -17,7 +18,9 @@ describe('join applications', () => {
 	});
 
 	it('lists only well-formed applications and picks the pending ones', () => {
-		const list = readApplications({ applications: [application('pending'), application('approved'), { status: 'pending' }] });
+		const list = readApplications({
+			applications: [application('pending'), application('approved'), { status: 'pending' }]
+		});
 		expect(list.map((entry) => entry.id)).toEqual(['pending', 'approved']);
 		expect(pendingApplications(list).map((entry) => entry.id)).toEqual(['pending']);
 		expect(readApplications({})).toEqual([]);

@@ -1,14 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { canRevisit, stepHeader } from '$lib/wizard/steps';
+import type { AccountType } from '$lib/api/organisations';
 import {
-	CONFLICT_MESSAGE,
 	ORGANISATION_STEPS,
-	type AccountType,
 	type OrganisationStep,
 	closedSteps,
 	createBody,
-	createFailureText,
-	createdId,
 	createsAtConfirmation,
 	createsDefaults,
 	detailsContinueAction,
@@ -66,7 +63,12 @@ describe('organisation creation steps', () => {
 	});
 
 	it('reads the plan and the header', () => {
-		expect([planOf('host'), planOf('guest'), planOf(null), planOf('HOST')]).toEqual(['host', 'guest', 'guest', 'guest']);
+		expect([planOf('host'), planOf('guest'), planOf(null), planOf('HOST')]).toEqual([
+			'host',
+			'guest',
+			'guest',
+			'guest'
+		]);
 		expect(stepHeader('Create Organisation', ORGANISATION_STEPS, 'tools')).toBe('Create Organisation | Step 4 of 5');
 	});
 });
@@ -92,32 +94,30 @@ describe('creating once', () => {
 
 describe('create request and answer', () => {
 	it.each([
-		['guest', { discipline: 'Architecture', mailPrefix: 'AC' }, { name: 'Acme', description: '', businessNumber: '12345', accountType: 'guest' }],
-		['host', { discipline: '', mailPrefix: '' }, { name: 'Acme', description: '', businessNumber: '12345', accountType: 'host' }],
+		[
+			'guest',
+			{ discipline: 'Architecture', mailPrefix: 'AC' },
+			{ name: 'Acme', description: '', businessNumber: '12345', accountType: 'guest' }
+		],
+		[
+			'host',
+			{ discipline: '', mailPrefix: '' },
+			{ name: 'Acme', description: '', businessNumber: '12345', accountType: 'host' }
+		],
 		[
 			'host',
 			{ discipline: 'Architecture', mailPrefix: 'AC' },
-			{ name: 'Acme', description: '', businessNumber: '12345', accountType: 'host', discipline: 'Architecture', mailPrefix: 'AC' }
+			{
+				name: 'Acme',
+				description: '',
+				businessNumber: '12345',
+				accountType: 'host',
+				discipline: 'Architecture',
+				mailPrefix: 'AC'
+			}
 		]
 	] as const)('a %s with %j sends %j', (accountType, details, body) => {
 		expect(createBody(' Acme ', '1-2.3 45', accountType, details)).toEqual(body);
-	});
-
-	it.each([
-		[409, { error: 'exists' }, '', CONFLICT_MESSAGE],
-		[400, { message: 'Bad name', error: 'x' }, '', 'Bad name'],
-		[400, { error: 'Quota reached' }, '', 'Quota reached'],
-		[502, null, 'Gateway down', 'Gateway down'],
-		[500, null, '', 'Failed to create organisation']
-	])('a %d answer toasts the right text', (status, answer, text, toast) => {
-		expect(createFailureText(status, answer, text)).toBe(toast);
-	});
-
-	it('needs success and an id', () => {
-		expect(createdId({ success: true, data: { id: 'o1' } })).toBe('o1');
-		expect(createdId({ success: false, data: { id: 'o1' } })).toBeNull();
-		expect(createdId({ success: true, data: {} })).toBeNull();
-		expect(createdId('x')).toBeNull();
 	});
 });
 
@@ -126,8 +126,14 @@ describe('profile step and texts', () => {
 	it.each([
 		[empty, null],
 		[{ ...empty, state: 'NSW', postalCode: '2000' }, null],
-		[{ ...empty, city: ' Sydney ', postalCode: '2000' }, { name: 'Main Office', city: 'Sydney', postalCode: '2000' }],
-		[{ ...empty, country: 'Australia' }, { name: 'Main Office', country: 'Australia' }]
+		[
+			{ ...empty, city: ' Sydney ', postalCode: '2000' },
+			{ name: 'Main Office', city: 'Sydney', postalCode: '2000' }
+		],
+		[
+			{ ...empty, country: 'Australia' },
+			{ name: 'Main Office', country: 'Australia' }
+		]
 	])('office %j saves %j', (office, body) => {
 		expect(officeBody(office)).toEqual(body);
 	});

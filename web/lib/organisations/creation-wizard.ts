@@ -1,8 +1,8 @@
+import type { AccountType, CreateBody } from '$lib/api/organisations';
 import { type StepInfo } from '$lib/wizard/steps';
 import { normaliseBusinessNumber } from './business-number';
 
 export type OrganisationStep = 'name' | 'details' | 'profile' | 'tools' | 'complete';
-export type AccountType = 'host' | 'guest';
 
 export const ORGANISATION_STEPS: readonly StepInfo<OrganisationStep>[] = [
 	{ id: 'name', label: 'Name', description: 'Name your organisation', optional: false },
@@ -72,17 +72,18 @@ export function detailsBody(details: DetailsForm): { discipline?: string; mailPr
 	return body;
 }
 
-export interface CreateBody {
-	name: string;
-	description: string;
-	businessNumber: string;
-	accountType: AccountType;
-	discipline?: string;
-	mailPrefix?: string;
-}
-
-export function createBody(name: string, businessNumber: string, accountType: AccountType, details?: DetailsForm): CreateBody {
-	const body: CreateBody = { name: name.trim(), description: '', businessNumber: normaliseBusinessNumber(businessNumber), accountType };
+export function createBody(
+	name: string,
+	businessNumber: string,
+	accountType: AccountType,
+	details?: DetailsForm
+): CreateBody {
+	const body: CreateBody = {
+		name: name.trim(),
+		description: '',
+		businessNumber: normaliseBusinessNumber(businessNumber),
+		accountType
+	};
 	return accountType === 'host' && details ? { ...body, ...detailsBody(details) } : body;
 }
 
@@ -91,7 +92,8 @@ export function createBody(name: string, businessNumber: string, accountType: Ac
  * creates it with the details; any later pass (after Back) and every guest pass only updates,
  * and only when there is something to save.
  */
-export type DetailsAction = { kind: 'create' } | { kind: 'update'; body: { discipline?: string; mailPrefix?: string } } | { kind: 'none' };
+export type DetailsAction =
+	{ kind: 'create' } | { kind: 'update'; body: { discipline?: string; mailPrefix?: string } } | { kind: 'none' };
 
 export function detailsContinueAction(organisationId: string | null, details: DetailsForm): DetailsAction {
 	if (!organisationId) return { kind: 'create' };
@@ -104,30 +106,6 @@ export function mailPrefixHint(prefix: string): string {
 	return `Short prefix for mail references (e.g. ${prefix.trim().toUpperCase() || 'ACME'}-RFI-001)`;
 }
 
-export const CONFLICT_MESSAGE = 'Unable to create organisation with identical details. Please modify the name or business number.';
-export const CREATE_FAILED = 'Failed to create organisation';
-
-/** The toast for a failed create: 409 after the confirmation has its own text. */
-export function createFailureText(status: number, answer: unknown, text: string): string {
-	if (status === 409) return CONFLICT_MESSAGE;
-	if (typeof answer === 'object' && answer !== null) {
-		const record = answer as Record<string, unknown>;
-		for (const key of ['message', 'error']) {
-			const value = record[key];
-			if (typeof value === 'string' && value.trim()) return value;
-		}
-	}
-	return text.trim() || CREATE_FAILED;
-}
-
-/** The id of a created organisation, or null when the answer does not give one. */
-export function createdId(answer: unknown): string | null {
-	if (typeof answer !== 'object' || answer === null) return null;
-	const record = answer as { success?: unknown; data?: { id?: unknown } };
-	if (record.success !== true) return null;
-	return typeof record.data?.id === 'string' && record.data.id !== '' ? record.data.id : null;
-}
-
 export interface OfficeForm {
 	streetAddress1: string;
 	city: string;
@@ -137,7 +115,7 @@ export interface OfficeForm {
 }
 
 /** The main office to save, or null when neither street, city nor country is given. */
-export function officeBody(office: OfficeForm): Partial<OfficeForm> & { name: 'Main Office' } | null {
+export function officeBody(office: OfficeForm): (Partial<OfficeForm> & { name: 'Main Office' }) | null {
 	if (!office.streetAddress1.trim() && !office.city.trim() && !office.country.trim()) return null;
 	const body: Partial<OfficeForm> & { name: 'Main Office' } = { name: 'Main Office' };
 	for (const key of ['streetAddress1', 'city', 'state', 'postalCode', 'country'] as const) {

@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { croppedImageFile, encodeType, freshImageAddress, imageExtension } from './image-upload';
+import { freshImageAddress } from '$lib/api/organisations';
+import { croppedImageFile, encodeType, imageExtension } from './image-upload';
 
 describe('image upload rule', () => {
 	it.each([
@@ -20,7 +21,12 @@ describe('image upload rule', () => {
 	});
 
 	it('re-encodes everything but PNG and WebP as JPEG', () => {
-		expect(['image/png', 'image/webp', 'image/gif', 'image/heic'].map(encodeType)).toEqual(['image/png', 'image/webp', 'image/jpeg', 'image/jpeg']);
+		expect(['image/png', 'image/webp', 'image/gif', 'image/heic'].map(encodeType)).toEqual([
+			'image/png',
+			'image/webp',
+			'image/jpeg',
+			'image/jpeg'
+		]);
 	});
 
 	it.each([

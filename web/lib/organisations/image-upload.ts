@@ -1,4 +1,4 @@
-/** The shared rule for logos and profile photos: crop, re-encode, post as `file`, bust the cache. */
+/** The shared rule for logos and profile photos: crop and re-encode (the upload itself is in $lib/api/organisations). */
 
 export type ImageKind = 'logo' | 'avatar';
 
@@ -16,20 +16,10 @@ export function croppedImageFile(dataUrl: string, kind: ImageKind): File {
 	if (!match) throw new Error('The cropped image is not a data address');
 	const contentType = match[1] || 'image/jpeg';
 	const payload = match[3] ?? '';
-	const bytes = match[2] ? Uint8Array.from(atob(payload), (char) => char.charCodeAt(0)) : new TextEncoder().encode(decodeURIComponent(payload));
+	const bytes = match[2]
+		? Uint8Array.from(atob(payload), (char) => char.charCodeAt(0))
+		: new TextEncoder().encode(decodeURIComponent(payload));
 	return new File([bytes], `${kind}.${imageExtension(contentType)}`, { type: contentType });
-}
-
-/** The returned address with "?t={milliseconds}" so the new picture shows at once instead of a cached one. */
-export function freshImageAddress(address: string, now: number = Date.now()): string {
-	const base = address.replace(/[?&]t=\d*$/, '');
-	return `${base}${base.includes('?') ? '&' : '?'}t=${now}`;
-}
-
-export function imageFormData(file: File): FormData {
-	const form = new FormData();
-	form.append('file', file);
-	return form;
 }
 
 /** What the cropper encodes: PNG and WebP keep their transparency, anything else becomes JPEG. */

@@ -1,5 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { canContinue, createOrganisationLink, nextOnboardingStep, pendingCountText, previousOnboardingStep, profileBody, savesProfile, startStep } from './onboarding';
+import {
+	canContinue,
+	createOrganisationLink,
+	nextOnboardingStep,
+	pendingCountText,
+	previousOnboardingStep,
+	profileBody,
+	savesProfile,
+	startStep
+} from './onboarding';
 
 const fields = { firstName: 'Ann', lastName: 'Lee', jobTitle: '', phoneNumber: '' };
 
@@ -22,14 +31,30 @@ describe('onboarding wizard', () => {
 		['organisation', fields, false, false, false],
 		['organisation', fields, true, false, true],
 		['welcome', fields, false, false, true]
-	] as const)('on %s with %j, member %s, saving %s: continue %s', (step, values, belongsToOrganisation, saving, allowed) => {
-		expect(canContinue(step, { fields: values, belongsToOrganisation, saving })).toBe(allowed);
-	});
+	] as const)(
+		'on %s with %j, member %s, saving %s: continue %s',
+		(step, values, belongsToOrganisation, saving, allowed) => {
+			expect(canContinue(step, { fields: values, belongsToOrganisation, saving })).toBe(allowed);
+		}
+	);
 
 	it('saves the profile from Name and Details only, without an empty phone number', () => {
-		expect(['name', 'details', 'organisation', 'welcome'].map((step) => savesProfile(step as never))).toEqual([true, true, false, false]);
-		expect(profileBody({ ...fields, firstName: ' Ann ' }, false)).toEqual({ firstName: 'Ann', lastName: 'Lee', jobTitle: '', complete: false });
-		expect(profileBody({ ...fields, phoneNumber: '0400 000 000' }, true)).toMatchObject({ phoneNumber: '0400 000 000', complete: true });
+		expect(['name', 'details', 'organisation', 'welcome'].map((step) => savesProfile(step as never))).toEqual([
+			true,
+			true,
+			false,
+			false
+		]);
+		expect(profileBody({ ...fields, firstName: ' Ann ' }, false)).toEqual({
+			firstName: 'Ann',
+			lastName: 'Lee',
+			jobTitle: '',
+			complete: false
+		});
+		expect(profileBody({ ...fields, phoneNumber: '0400 000 000' }, true)).toMatchObject({
+			phoneNumber: '0400 000 000',
+			complete: true
+		});
 	});
 
 	it('walks the steps', () => {

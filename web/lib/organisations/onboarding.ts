@@ -1,4 +1,4 @@
-import type { User } from '$lib/api/records';
+import type { ProfileBody } from '$lib/api/organisations';
 import { type StepInfo } from '$lib/wizard/steps';
 
 export type OnboardingStep = 'name' | 'details' | 'organisation' | 'welcome';
@@ -27,16 +27,13 @@ export interface ProfileFields {
 	phoneNumber: string;
 }
 
-export interface ProfileBody {
-	firstName: string;
-	lastName: string;
-	jobTitle: string;
-	phoneNumber?: string;
-	complete: boolean;
-}
-
 export function profileBody(fields: ProfileFields, complete: boolean): ProfileBody {
-	const body: ProfileBody = { firstName: fields.firstName.trim(), lastName: fields.lastName.trim(), jobTitle: fields.jobTitle.trim(), complete };
+	const body: ProfileBody = {
+		firstName: fields.firstName.trim(),
+		lastName: fields.lastName.trim(),
+		jobTitle: fields.jobTitle.trim(),
+		complete
+	};
 	if (fields.phoneNumber.trim()) body.phoneNumber = fields.phoneNumber.trim();
 	return body;
 }
@@ -46,9 +43,13 @@ export function savesProfile(step: OnboardingStep): boolean {
 	return step === 'name' || step === 'details';
 }
 
-export function canContinue(step: OnboardingStep, state: { fields: ProfileFields; belongsToOrganisation: boolean; saving: boolean }): boolean {
+export function canContinue(
+	step: OnboardingStep,
+	state: { fields: ProfileFields; belongsToOrganisation: boolean; saving: boolean }
+): boolean {
 	if (state.saving) return false;
-	if (step === 'name') return namePartError(state.fields.firstName) === null && namePartError(state.fields.lastName) === null;
+	if (step === 'name')
+		return namePartError(state.fields.firstName) === null && namePartError(state.fields.lastName) === null;
 	if (step === 'organisation') return state.belongsToOrganisation;
 	return true;
 }
@@ -64,7 +65,10 @@ export function previousOnboardingStep(step: OnboardingStep): OnboardingStep | n
 }
 
 /** "Create one here": the inline creation page, coming back to this step. */
-export function createOrganisationLink(queryPlan: string | null | undefined, preferredPlan: string | null | undefined): string {
+export function createOrganisationLink(
+	queryPlan: string | null | undefined,
+	preferredPlan: string | null | undefined
+): string {
 	const query = new URLSearchParams({ returnTo: '/onboarding?step=organisation', inline: 'true' });
 	const plan = queryPlan || preferredPlan;
 	if (plan) query.set('plan', plan);
@@ -73,12 +77,4 @@ export function createOrganisationLink(queryPlan: string | null | undefined, pre
 
 export function pendingCountText(count: number): string {
 	return count === 1 ? 'an organisation' : `${count} organisations`;
-}
-
-export interface OnboardingLayout {
-	success?: boolean;
-	user?: User & { phoneNumber?: string | null; jobTitle?: string | null };
-	organisationName?: string | null;
-	preferredPlan?: string | null;
-	redirectTo?: string;
 }

@@ -5,7 +5,6 @@ import {
 	NAME_TOO_SHORT,
 	hitPlace,
 	joinSearchQuery,
-	readSearchHits,
 	similarFoundText,
 	similarSearchQuery,
 	validateOrganisationName
@@ -27,14 +26,18 @@ describe('organisation name form', () => {
 
 describe('organisation searches', () => {
 	it('searches for similar organisations with the trimmed name and the normalised number', () => {
-		expect(similarSearchQuery({ name: ' Acme ', businessNumber: '12 345-678.901' }).toString()).toBe('name=Acme&businessNumber=12345678901&includeUserOrgs=true');
+		expect(similarSearchQuery({ name: ' Acme ', businessNumber: '12 345-678.901' }).toString()).toBe(
+			'name=Acme&businessNumber=12345678901&includeUserOrgs=true'
+		);
 		expect(similarSearchQuery({ name: 'Acme', businessNumber: ' ' }).toString()).toBe('name=Acme&includeUserOrgs=true');
 	});
 
 	it('joins with only the fields given, and not at all without a name', () => {
 		expect(joinSearchQuery({ name: ' ', businessNumber: '1', country: 'AU' })).toBeNull();
 		expect(joinSearchQuery({ name: 'Acme', businessNumber: '', country: '' })?.toString()).toBe('name=Acme');
-		expect(joinSearchQuery({ name: 'Acme', businessNumber: '1 2', country: ' Australia ' })?.toString()).toBe('name=Acme&businessNumber=12&country=Australia');
+		expect(joinSearchQuery({ name: 'Acme', businessNumber: '1 2', country: ' Australia ' })?.toString()).toBe(
+			'name=Acme&businessNumber=12&country=Australia'
+		);
 	});
 
 	it.each([
@@ -44,10 +47,9 @@ describe('organisation searches', () => {
 		expect(similarFoundText(count)).toBe(text);
 	});
 
-	it('counts an unreadable answer as no hits', () => {
-		expect(readSearchHits(null)).toEqual([]);
-		expect(readSearchHits({ organisations: 'x' })).toEqual([]);
-		expect(readSearchHits({ organisations: [{ id: 'o', name: 'Acme' }, { name: 'no id' }] })).toEqual([{ id: 'o', name: 'Acme' }]);
-		expect(hitPlace({ id: 'o', name: 'A', address: { city: 'Perth', state: null, country: 'Australia' } })).toBe('Perth, Australia');
+	it('names the place of a hit', () => {
+		expect(hitPlace({ id: 'o', name: 'A', address: { city: 'Perth', state: null, country: 'Australia' } })).toBe(
+			'Perth, Australia'
+		);
 	});
 });

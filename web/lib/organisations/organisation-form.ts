@@ -1,3 +1,4 @@
+import type { SearchHit } from '$lib/api/organisations';
 import { normaliseBusinessNumber } from './business-number';
 
 export const NAME_TOO_SHORT = 'Organisation name must be at least 2 characters.';
@@ -30,7 +31,11 @@ export function similarSearchQuery(form: OrganisationNameForm): URLSearchParams 
 }
 
 /** The join dialog's search: only the fields given, or null to clear the results without asking. */
-export function joinSearchQuery(fields: { name: string; businessNumber: string; country: string }): URLSearchParams | null {
+export function joinSearchQuery(fields: {
+	name: string;
+	businessNumber: string;
+	country: string;
+}): URLSearchParams | null {
 	const name = fields.name.trim();
 	if (name === '') return null;
 	const query = new URLSearchParams({ name });
@@ -44,23 +49,8 @@ export function similarFoundText(count: number): string {
 	return `We found ${count} ${count > 1 ? 'organisations' : 'organisation'} with similar details.`;
 }
 
-export interface SearchHit {
-	id: string;
-	name: string;
-	businessNumber?: string | null;
-	description?: string | null;
-	address?: { city?: string | null; state?: string | null; country?: string | null } | null;
-	userIsMember?: boolean;
-}
-
-/** An unreadable answer counts as no hits. */
-export function readSearchHits(answer: unknown): SearchHit[] {
-	if (typeof answer !== 'object' || answer === null) return [];
-	const list = (answer as { organisations?: unknown }).organisations;
-	if (!Array.isArray(list)) return [];
-	return list.filter((hit): hit is SearchHit => typeof hit === 'object' && hit !== null && typeof hit.id === 'string' && typeof hit.name === 'string');
-}
-
 export function hitPlace(hit: SearchHit): string {
-	return [hit.address?.city, hit.address?.state, hit.address?.country].filter((part) => part && part.trim() !== '').join(', ');
+	return [hit.address?.city, hit.address?.state, hit.address?.country]
+		.filter((part) => part && part.trim() !== '')
+		.join(', ');
 }

@@ -12,7 +12,11 @@ export interface HostBridge {
 	 * Resolves with the command's JSON result, or with an ArrayBuffer for commands that
 	 * answer bytes. Rejects with an Error carrying the host's message.
 	 */
-	invoke<T = unknown>(command: string, args?: Record<string, unknown>, body?: ArrayBuffer | ArrayBufferView | null): Promise<T>;
+	invoke<T = unknown>(
+		command: string,
+		args?: Record<string, unknown>,
+		body?: ArrayBuffer | ArrayBufferView | null
+	): Promise<T>;
 	/** Subscribes to a host event; the returned function unsubscribes. */
 	listen(event: string, handler: (payload: unknown) => void): () => void;
 }

@@ -1,6 +1,6 @@
 import { resolveUrl } from './address';
 import { isDesktop } from './kind';
-import { request, type RequestOptions } from './request';
+import { serviceBlob } from './service-bytes';
 
 function clickDownloadLink(href: string, fileName: string): void {
 	const link = document.createElement('a');
@@ -21,14 +21,7 @@ export async function download(url: string, fileName: string): Promise<void> {
 		clickDownloadLink(resolveUrl(url), fileName);
 		return;
 	}
-	saveBlob(await fetchServiceBlob(url), fileName);
-}
-
-/** A service file's bytes through the request layer (the session rides along on every kind). */
-export async function fetchServiceBlob(url: string, options?: RequestOptions): Promise<Blob> {
-	const response = await request(url, options);
-	if (!response.ok) throw new Error(`Download failed: ${response.status}`);
-	return response.blob();
+	saveBlob(await serviceBlob(url), fileName);
 }
 
 /** Saves bytes made or fetched by the page itself (exports, ZIP answers) under the given name. */

@@ -33,7 +33,9 @@ export function shouldRedirectToSignIn(status: number, pathname: string, native 
 export function isSuppressedError(message: string, pageMessage: string, native = isNativePlatform()): boolean {
 	if (!native) return false;
 	return (
-		message.includes('Unexpected end of JSON') || message.includes('Unexpected token') || pageMessage.includes('Not Found')
+		message.includes('Unexpected end of JSON') ||
+		message.includes('Unexpected token') ||
+		pageMessage.includes('Not Found')
 	);
 }
 

@@ -28,7 +28,11 @@ function cancelled(): DOMException {
 	return new DOMException('Request cancelled', 'AbortError');
 }
 
-function bodyStream(bridge: HostBridge, bodyId: number, signal: AbortSignal | null | undefined): ReadableStream<Uint8Array> {
+function bodyStream(
+	bridge: HostBridge,
+	bodyId: number,
+	signal: AbortSignal | null | undefined
+): ReadableStream<Uint8Array> {
 	const cancelBody = () => bridge.invoke('http.cancel_body', { rid: bodyId }).catch(() => undefined);
 	let finished = false;
 	const onAbort = () => {
@@ -80,7 +84,12 @@ async function multipart(form: FormData): Promise<{ bytes: ArrayBuffer; contentT
 	form.forEach((value, name) => {
 		const disposition = `--${boundary}\r\nContent-Disposition: form-data; name="${quotedName(name)}"`;
 		if (typeof value === 'string') parts.push(`${disposition}\r\n\r\n`, value, '\r\n');
-		else parts.push(`${disposition}; filename="${quotedName(value.name)}"\r\nContent-Type: ${value.type || 'application/octet-stream'}\r\n\r\n`, value, '\r\n');
+		else
+			parts.push(
+				`${disposition}; filename="${quotedName(value.name)}"\r\nContent-Type: ${value.type || 'application/octet-stream'}\r\n\r\n`,
+				value,
+				'\r\n'
+			);
 	});
 	parts.push(`--${boundary}--\r\n`);
 	return { bytes: await new Blob(parts).arrayBuffer(), contentType: `multipart/form-data; boundary=${boundary}` };

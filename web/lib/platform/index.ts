@@ -3,5 +3,4 @@ export { serviceBase, resolveUrl } from './address';
 export { request, type RequestOptions } from './request';
 export { download, saveBlob } from './download';
 export { notifyDesktop } from './notify';
-export { loadPageData, type PageDataOptions } from './page-data';
 export { hostBridge } from './bridge';

@@ -8,12 +8,36 @@ describe('requestHeaders', () => {
 	const form = new FormData();
 	it.each([
 		['POST with a JSON body and no headers', 'POST', '{"a":1}', undefined, { 'Content-Type': 'application/json' }],
-		['JSON is put first, caller headers kept', 'PUT', '{}', { Accept: 'x' }, { 'Content-Type': 'application/json', Accept: 'x' }],
+		[
+			'JSON is put first, caller headers kept',
+			'PUT',
+			'{}',
+			{ Accept: 'x' },
+			{ 'Content-Type': 'application/json', Accept: 'x' }
+		],
 		['form data gets no content type', 'POST', form, undefined, undefined],
-		['caller content type kept exactly', 'POST', 'a=1', { 'Content-Type': 'text/plain' }, { 'Content-Type': 'text/plain' }],
-		['caller content type in lower case counts', 'POST', 'a=1', { 'content-type': 'text/csv' }, { 'content-type': 'text/csv' }],
+		[
+			'caller content type kept exactly',
+			'POST',
+			'a=1',
+			{ 'Content-Type': 'text/plain' },
+			{ 'Content-Type': 'text/plain' }
+		],
+		[
+			'caller content type in lower case counts',
+			'POST',
+			'a=1',
+			{ 'content-type': 'text/csv' },
+			{ 'content-type': 'text/csv' }
+		],
 		['plain GET sends no headers', 'GET', undefined, undefined, undefined],
-		['GET keeps caller headers unchanged', 'GET', undefined, { Accept: 'application/json' }, { Accept: 'application/json' }]
+		[
+			'GET keeps caller headers unchanged',
+			'GET',
+			undefined,
+			{ Accept: 'application/json' },
+			{ Accept: 'application/json' }
+		]
 	])('%s', (_name, method, body, headers, expected) => {
 		expect(requestHeaders(method, body, headers)).toEqual(expected);
 	});
@@ -178,7 +202,11 @@ describe('on the desktop', () => {
 		it('cancels the host request when aborted between pieces', async () => {
 			const controller = new AbortController();
 			const write = host.invoke.bind(host);
-			host.invoke = (async (command: string, args?: Record<string, unknown>, body?: ArrayBuffer | ArrayBufferView | null) => {
+			host.invoke = (async (
+				command: string,
+				args?: Record<string, unknown>,
+				body?: ArrayBuffer | ArrayBufferView | null
+			) => {
 				if (command === 'http.write_body') controller.abort();
 				return write(command, args, body);
 			}) as typeof host.invoke;

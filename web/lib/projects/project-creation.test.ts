@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { PROJECT_NAME_TOO_LONG, PROJECT_NAME_TOO_SHORT, createdProject, detailsPatch, projectNameError } from './project-form';
+import { createdProject } from '$lib/api/projects';
+import { PROJECT_NAME_TOO_LONG, PROJECT_NAME_TOO_SHORT, detailsPatch, projectNameError } from './project-form';
 import { activatesTemplates, nextProjectStep, previousProjectStep } from './creation-wizard';
 
 describe('project creation', () => {
@@ -15,7 +16,10 @@ describe('project creation', () => {
 
 	it.each([
 		[{ projectCode: '', description: ' ', projectStartDate: '', projectEndDate: '' }, null],
-		[{ projectCode: ' PRJ-1 ', description: '', projectStartDate: '2026-01-05', projectEndDate: '' }, { projectCode: 'PRJ-1', projectStartDate: '2026-01-05' }]
+		[
+			{ projectCode: ' PRJ-1 ', description: '', projectStartDate: '2026-01-05', projectEndDate: '' },
+			{ projectCode: 'PRJ-1', projectStartDate: '2026-01-05' }
+		]
 	])('details %j send %j', (details, patch) => {
 		expect(detailsPatch(details)).toEqual(patch);
 	});

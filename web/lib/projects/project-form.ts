@@ -1,3 +1,5 @@
+import type { ProjectDetails } from '$lib/api/projects';
+
 export const PROJECT_NAME_TOO_SHORT = 'Project name must be at least 2 characters.';
 export const PROJECT_NAME_TOO_LONG = 'Project name must be less than 50 characters.';
 
@@ -8,14 +10,12 @@ export function projectNameError(name: string): string | null {
 	return null;
 }
 
-export interface ProjectDetails {
-	projectCode: string;
-	description: string;
-	projectStartDate: string;
-	projectEndDate: string;
-}
-
-export const EMPTY_DETAILS: ProjectDetails = { projectCode: '', description: '', projectStartDate: '', projectEndDate: '' };
+export const EMPTY_DETAILS: ProjectDetails = {
+	projectCode: '',
+	description: '',
+	projectStartDate: '',
+	projectEndDate: ''
+};
 
 /** The details to PATCH, each left out when empty; null when there is nothing to send. */
 export function detailsPatch(details: ProjectDetails): Partial<ProjectDetails> | null {
@@ -25,12 +25,4 @@ export function detailsPatch(details: ProjectDetails): Partial<ProjectDetails> |
 		if (value) body[key] = value;
 	}
 	return Object.keys(body).length > 0 ? body : null;
-}
-
-/** The ids of a created project, or null when the answer lacks either. */
-export function createdProject(answer: unknown): { projectId: string; organisationId: string } | null {
-	if (typeof answer !== 'object' || answer === null) return null;
-	const { projectId, organisationId } = answer as Record<string, unknown>;
-	if (typeof projectId !== 'string' || projectId === '' || typeof organisationId !== 'string' || organisationId === '') return null;
-	return { projectId, organisationId };
 }

@@ -8,7 +8,9 @@ const BASE = 'http://127.0.0.1:8787';
 describe('logo on the web', () => {
 	it('is loaded by the browser from its own address', () => {
 		const { container } = render(LogoImage, { logo: 'organisations/o1/logo.png', name: 'Fielding Builders' });
-		expect(container.querySelector('img')?.getAttribute('src')).toBe('/api/organisations/image/organisations/o1/logo.png');
+		expect(container.querySelector('img')?.getAttribute('src')).toBe(
+			'/api/organisations/image/organisations/o1/logo.png'
+		);
 	});
 });
 
@@ -34,7 +36,11 @@ describe('logo on the desktop', () => {
 	});
 
 	it('comes through the host, and each object URL is revoked when the logo changes or goes', async () => {
-		host.respond = () => ({ status: 200, headers: [['content-type', 'image/png']], chunks: [new Uint8Array([1, 2, 3])] });
+		host.respond = () => ({
+			status: 200,
+			headers: [['content-type', 'image/png']],
+			chunks: [new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 1, 2, 3])]
+		});
 		const view = render(LogoImage, { logo: 'organisations/o1/logo.png', name: 'Fielding Builders' });
 		const image = () => view.container.querySelector('img');
 		await vi.waitFor(() => expect(image()?.getAttribute('src')).toBe('blob:logo-1'));

@@ -7,7 +7,11 @@ describe('Connectivity', () => {
 		const effects = { wentOnline: vi.fn(), wentOffline: vi.fn() };
 		const connectivity = new Connectivity();
 		const stop = connectivity.start(source as unknown as Window, false, effects);
-		expect([connectivity.isOnline, connectivity.connectionType, connectivity.initialized]).toEqual([false, 'none', true]);
+		expect([connectivity.isOnline, connectivity.connectionType, connectivity.initialized]).toEqual([
+			false,
+			'none',
+			true
+		]);
 		source.dispatchEvent(new Event('offline'));
 		expect(effects.wentOffline).not.toHaveBeenCalled();
 		source.dispatchEvent(new Event('online'));

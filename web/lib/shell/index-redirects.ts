@@ -35,7 +35,8 @@ export function indexRedirect(pathname: string, ids: RouteIds, isHostOrganisatio
 	const target = PROJECT_INDEXES[rest];
 	if (target) return { status: 302, location: `${base}/${target}` };
 	const contract = /^contracts\/([^/]+)$/.exec(rest);
-	if (contract && contract[1] !== 'register') return { status: 302, location: `${base}/contracts/${contract[1]}/progressclaims` };
+	if (contract && contract[1] !== 'register')
+		return { status: 302, location: `${base}/contracts/${contract[1]}/progressclaims` };
 	if (rest === 'procurement') {
 		return isHostOrganisation
 			? { status: 302, location: `${base}/procurement/register` }

@@ -17,7 +17,10 @@ describe('loadRootLayout', () => {
 	it('takes id, user and header from a successful answer', async () => {
 		const fetch = answer(200, { success: true, id: 'u1', user, header });
 		expect(await loadRootLayout(url('/dashboard'))).toEqual({ data: { id: 'u1', user, header } });
-		expect(fetch).toHaveBeenCalledWith('/api/layout', expect.objectContaining({ headers: { Accept: 'application/json' } }));
+		expect(fetch).toHaveBeenCalledWith(
+			'/api/layout',
+			expect.objectContaining({ headers: { Accept: 'application/json' } })
+		);
 	});
 
 	it('does not ask when the data already holds the organisations', async () => {
@@ -38,7 +41,14 @@ describe('loadRootLayout', () => {
 	it.each([
 		['a 500', () => answer(500, {})],
 		['success without a header', () => answer(200, { success: true, id: 'new' })],
-		['a network failure', () => vi.stubGlobal('fetch', vi.fn(async () => Promise.reject(new TypeError('offline'))))]
+		[
+			'a network failure',
+			() =>
+				vi.stubGlobal(
+					'fetch',
+					vi.fn(async () => Promise.reject(new TypeError('offline')))
+				)
+		]
 	])('keeps the old data on %s', async (_name, arrange) => {
 		arrange();
 		expect(await loadRootLayout(url('/dashboard'), { id: 'old' })).toEqual({ data: { id: 'old' } });
@@ -72,7 +82,12 @@ describe('organisation and project layouts', () => {
 	});
 
 	it('keeps an empty project permission map so that every module is hidden', async () => {
-		answer(200, { success: true, project: { id: 'p1', name: 'Tower' }, projectPermissions: {}, isHostOrganisation: true });
+		answer(200, {
+			success: true,
+			project: { id: 'p1', name: 'Tower' },
+			projectPermissions: {},
+			isHostOrganisation: true
+		});
 		expect(await loadProjectLayout('o1', 'p1')).toEqual({
 			project: { id: 'p1', name: 'Tower' },
 			projectPermissions: {},

@@ -1,44 +1,6 @@
-import type { OrganisationSummary, PermissionMap, ProjectSummary, RootLayoutData, User } from '$lib/api/records';
-import { loadPageData } from '$lib/platform/page-data';
-import { request } from '$lib/platform/request';
+import type { OrganisationLayoutData, ProjectLayoutData, RootLayoutData } from '$lib/api/records';
+import { getRootLayout, loadOrganisationLayoutData, loadProjectLayoutData } from '$lib/api/shell';
 import { signInRedirect } from './sign-in-redirect';
-
-/** The organisation record as the organisation layout carries it; the service sends more. */
-export interface OrganisationRecord extends OrganisationSummary {
-	accountType?: string;
-	[field: string]: unknown;
-}
-
-/** The project record as the project layout carries it; the service sends more. */
-export interface ProjectRecord {
-	id: string;
-	name: string;
-	logo?: string | null;
-	organisationId?: string;
-	[field: string]: unknown;
-}
-
-export interface OrganisationLayoutData {
-	user: User;
-	users: unknown[];
-	organisation: OrganisationRecord;
-	projects: ProjectSummary[];
-	organisationAccess: unknown;
-	isUsersPrimaryOrganisation: boolean;
-	isHostAccountType: boolean;
-	isHostOrganisation: boolean;
-	orgPermissions: PermissionMap;
-	pendingApplicationsCount: number;
-	organisationPermissionTemplates: unknown[];
-}
-
-export interface ProjectLayoutData {
-	project: ProjectRecord;
-	projectAccess: unknown;
-	isHostOrganisation: boolean;
-	projectPermissions: PermissionMap;
-	pendingApprovalsCount?: number;
-}
 
 export type RootLayoutOutcome = { data: Partial<RootLayoutData> } | { redirect: string };
 
@@ -51,21 +13,16 @@ export async function loadRootLayout(
 	current: Partial<RootLayoutData> = {}
 ): Promise<RootLayoutOutcome> {
 	if (current.header?.organisations) return { data: current };
-	try {
-		const response = await request('/api/layout', { headers: { Accept: 'application/json' } });
-		if (!response.ok) {
-			const target = response.status === 401 ? signInRedirect(url) : null;
-			return target ? { redirect: target } : { data: current };
-		}
-		const answer = (await response.json()) as Partial<RootLayoutData> & { success?: boolean };
-		if (answer.success !== true || !answer.header) return { data: current };
-		return {
-			data: { ...current, id: answer.id ?? current.id, user: answer.user ?? current.user, header: answer.header }
-		};
-	} catch (error) {
-		console.warn('[layout] Failed to load the layout', error);
-		return { data: current };
+	const result = await getRootLayout();
+	if (!result.ok) {
+		const target = result.status === 401 ? signInRedirect(url) : null;
+		return target ? { redirect: target } : { data: current };
 	}
+	const answer = result.answer;
+	if (!answer.header) return { data: current };
+	return {
+		data: { ...current, id: answer.id ?? current.id, user: answer.user ?? current.user, header: answer.header }
+	};
 }
 
 /**
@@ -89,13 +46,19 @@ export async function loadOrganisationLayout(
 	current: Partial<OrganisationLayoutData> = {}
 ): Promise<Partial<OrganisationLayoutData>> {
 	if (current.organisation && current.projects) return current;
-	const answer = await loadPageData<OrganisationLayoutData>({
-		path: `/api/organisation/${encodeURIComponent(organisationId)}/layout`
-	});
+	const answer = await loadOrganisationLayoutData(organisationId);
 	return merge(
 		current,
 		answer,
-		['user', 'users', 'organisation', 'projects', 'organisationAccess', 'orgPermissions', 'organisationPermissionTemplates'],
+		[
+			'user',
+			'users',
+			'organisation',
+			'projects',
+			'organisationAccess',
+			'orgPermissions',
+			'organisationPermissionTemplates'
+		],
 		['isUsersPrimaryOrganisation', 'isHostAccountType', 'isHostOrganisation', 'pendingApplicationsCount']
 	);
 }
@@ -106,8 +69,11 @@ export async function loadProjectLayout(
 	current: Partial<ProjectLayoutData> = {}
 ): Promise<Partial<ProjectLayoutData>> {
 	if (current.project && current.projectPermissions) return current;
-	const answer = await loadPageData<ProjectLayoutData>({
-		path: `/api/project/${encodeURIComponent(organisationId)}/${encodeURIComponent(projectId)}/layout`
-	});
-	return merge(current, answer, ['project', 'projectAccess', 'projectPermissions'], ['isHostOrganisation', 'pendingApprovalsCount']);
+	const answer = await loadProjectLayoutData(organisationId, projectId);
+	return merge(
+		current,
+		answer,
+		['project', 'projectAccess', 'projectPermissions'],
+		['isHostOrganisation', 'pendingApprovalsCount']
+	);
 }

@@ -22,7 +22,12 @@ describe('logoAddress', () => {
 
 describe('preferFreshLogo', () => {
 	it.each([
-		['a fresh upload survives a rebuild with the old address', 'projects/p1/new.png?t=17', 'projects/p1/old.png', 'projects/p1/new.png?t=17'],
+		[
+			'a fresh upload survives a rebuild with the old address',
+			'projects/p1/new.png?t=17',
+			'projects/p1/old.png',
+			'projects/p1/new.png?t=17'
+		],
 		['an older store logo gives way', 'projects/p1/old.png', 'projects/p1/newer.png', 'projects/p1/newer.png'],
 		['nothing anywhere gives none', undefined, undefined, null],
 		['a first logo is taken', null, 'organisations/o1/a.png', 'organisations/o1/a.png']

@@ -60,7 +60,9 @@ describe('organisation navigation', () => {
 	});
 
 	it('drops the settings group outside the primary organisation and "Tools" outside a host', () => {
-		expect(outline({ context: 'organisation', primary: false }).map(([title]) => title)).not.toContain('Organisation Settings');
+		expect(outline({ context: 'organisation', primary: false }).map(([title]) => title)).not.toContain(
+			'Organisation Settings'
+		);
 		expect(outline({ context: 'organisation', host: false })).toContainEqual([
 			'Organisation Settings',
 			['Settings', 'Permissions', 'User Applications']

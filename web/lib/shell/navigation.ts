@@ -84,7 +84,8 @@ function projectGroups(input: NavigationInput): NavGroup[] {
 			...(hasKey(p, 'contracts', 'can_create_contracts') ? { action: { href: '/contracts/create' } } : {})
 		}
 	];
-	if (hasKey(p, 'contracts', 'can_manage_budget')) contractSubItems.push({ title: 'Budget', href: '/contracts/budget' });
+	if (hasKey(p, 'contracts', 'can_manage_budget'))
+		contractSubItems.push({ title: 'Budget', href: '/contracts/budget' });
 	if (hasKey(p, 'contracts', 'can_approve_progress_claims')) {
 		contractSubItems.push({ title: 'Workflows', href: '/contracts/workflows', badge: input.pendingApprovalsCount });
 	}
@@ -140,7 +141,13 @@ function projectGroups(input: NavigationInput): NavGroup[] {
 				{ title: 'Actions', href: '/procurement/actions' }
 			]
 		},
-		{ title: 'Contracts', href: '/contracts', icon: 'contracts', show: hasCategory(p, 'contracts'), items: contractSubItems }
+		{
+			title: 'Contracts',
+			href: '/contracts',
+			icon: 'contracts',
+			show: hasCategory(p, 'contracts'),
+			items: contractSubItems
+		}
 	]);
 	const settings = input.host
 		? visible([
@@ -175,7 +182,12 @@ function organisationGroups(input: NavigationInput): NavGroup[] {
 				{ title: 'Templates', href: '/documents/templates' }
 			]
 		},
-		{ title: 'Tenders', href: '/tenders', icon: 'tenders', show: Boolean(input.organisationAccess) && hasCategory(p, 'tenders') }
+		{
+			title: 'Tenders',
+			href: '/tenders',
+			icon: 'tenders',
+			show: Boolean(input.organisationAccess) && hasCategory(p, 'tenders')
+		}
 	]);
 	const settings = input.primary
 		? visible([

@@ -17,8 +17,20 @@ describe('pageFrame', () => {
 		['a viewer', verified, '/o1/p1/documents/d1/view', false, bare],
 		['inline add-org', verified, '/add-org?inline=1', false, bare],
 		['plain add-org', verified, '/add-org', false, shell],
-		['portal page with more after "-p/"', null, '/o1/tender-p/pkg1', false, { kind: 'sidebar-without-user', context: 'project' }],
-		['portal page ending in "-p/"', null, '/o1/tender-p/', false, { kind: 'sidebar-without-user', context: 'organisation' }]
+		[
+			'portal page with more after "-p/"',
+			null,
+			'/o1/tender-p/pkg1',
+			false,
+			{ kind: 'sidebar-without-user', context: 'project' }
+		],
+		[
+			'portal page ending in "-p/"',
+			null,
+			'/o1/tender-p/',
+			false,
+			{ kind: 'sidebar-without-user', context: 'organisation' }
+		]
 	] as const)('%s', (_name, user, address, hasError, expected) => {
 		expect(pageFrame({ user, url: new URL(address, 'http://x'), hasError })).toEqual(expected);
 	});

@@ -34,7 +34,15 @@ describe('permission tests', () => {
 	});
 
 	it.each([
-		[{ context: 'organisation', isUsersPrimaryOrganisation: false, userOrganisationId: 'o1', routeOrganisationId: 'o1' }, false],
+		[
+			{
+				context: 'organisation',
+				isUsersPrimaryOrganisation: false,
+				userOrganisationId: 'o1',
+				routeOrganisationId: 'o1'
+			},
+			false
+		],
 		[{ context: 'root', userOrganisationId: 'o1', routeOrganisationId: 'o2' }, true],
 		[{ context: 'organisation', routeOrganisationId: 'o2' }, true],
 		[{ context: 'organisation', userOrganisationId: 'o1', routeOrganisationId: 'o2' }, false],

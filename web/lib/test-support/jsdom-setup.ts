@@ -9,7 +9,8 @@ if (!('ResizeObserver' in globalThis)) {
 }
 if (!document.elementFromPoint) document.elementFromPoint = () => null;
 if (!Range.prototype.getClientRects) {
-	Range.prototype.getClientRects = () => ({ length: 0, item: () => null, [Symbol.iterator]: [][Symbol.iterator] }) as unknown as DOMRectList;
+	Range.prototype.getClientRects = () =>
+		({ length: 0, item: () => null, [Symbol.iterator]: [][Symbol.iterator] }) as unknown as DOMRectList;
 	Range.prototype.getBoundingClientRect = () => new DOMRect();
 }
 if (!('ClipboardEvent' in globalThis)) {

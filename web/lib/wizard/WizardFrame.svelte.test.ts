@@ -11,7 +11,14 @@ describe('wizard frame', () => {
 	it('lets the user go back to earlier steps, but never to the step that made the organisation', async () => {
 		const user = userEvent.setup();
 		const onselect = vi.fn();
-		render(WizardFrame, { steps: ORGANISATION_STEPS, current: 'tools', closed: closedSteps('org-1'), label: 'Create Organisation', onselect, children: body });
+		render(WizardFrame, {
+			steps: ORGANISATION_STEPS,
+			current: 'tools',
+			closed: closedSteps('org-1'),
+			label: 'Create Organisation',
+			onselect,
+			children: body
+		});
 		expect(screen.getByText('Create Organisation | Step 4 of 5')).toBeTruthy();
 		const step = (label: string) => screen.getByRole('button', { name: new RegExp(`^\\d?\\s*${label}`) });
 		expect(step('Name').hasAttribute('disabled')).toBe(true);

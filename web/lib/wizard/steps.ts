@@ -26,6 +26,11 @@ export function stepHeader<S extends string>(label: string, steps: readonly Step
  * Steps before the current one can be revisited from the side list, except those closed
  * because what they made exists now (going back there would make it a second time).
  */
-export function canRevisit<S extends string>(steps: readonly StepInfo<S>[], current: S, target: S, closed: readonly S[]): boolean {
+export function canRevisit<S extends string>(
+	steps: readonly StepInfo<S>[],
+	current: S,
+	target: S,
+	closed: readonly S[]
+): boolean {
 	return stepIndex(steps, target) < stepIndex(steps, current) && !closed.includes(target);
 }

@@ -1,9 +1,9 @@
 import { redirect } from '@sveltejs/kit';
-import { loadPageData } from '$lib/platform/page-data';
+import { loadAddProjectData } from '$lib/api/projects';
 
 export async function load({ parent }): Promise<{ organisationId: string | null }> {
 	const { user } = await parent();
 	if (!user) redirect(302, '/auth');
-	const answer = await loadPageData<{ organisationId: string }>({ path: '/api/add-project/data', fields: ['organisationId'] });
+	const answer = await loadAddProjectData();
 	return { organisationId: answer.organisationId || null };
 }

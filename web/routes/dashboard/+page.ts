@@ -1,6 +1,5 @@
-import { loadPageData } from '$lib/platform/page-data';
-import type { PersonalDashboardData } from '$lib/dashboard/records';
+import { loadPersonalDashboard, type PersonalDashboardData } from '$lib/api/dashboard';
 
 export async function load(): Promise<{ dashboard: Partial<PersonalDashboardData> }> {
-	return { dashboard: await loadPageData<PersonalDashboardData>({ path: '/api/dashboard' }) };
+	return { dashboard: await loadPersonalDashboard() };
 }

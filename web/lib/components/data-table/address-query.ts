@@ -58,7 +58,10 @@ function decodeFilter(text: string, kind: FilterKind): FilterValue | undefined {
 }
 
 /** Reads the table's query from the address; `kindOf` tells how each column filters. */
-export function readTableQuery(params: URLSearchParams, kindOf: (columnId: string) => FilterKind | undefined): TableQuery {
+export function readTableQuery(
+	params: URLSearchParams,
+	kindOf: (columnId: string) => FilterKind | undefined
+): TableQuery {
 	const filters: ColumnFilterState[] = [];
 	for (const [name, text] of params) {
 		if (!name.startsWith(FILTER_PREFIX)) continue;
@@ -101,6 +104,10 @@ export function writeTableQuery(params: URLSearchParams, query: TableQuery, sear
 
 /** Whether two queries hold the same parameters, whatever their order. */
 export function sameQuery(a: URLSearchParams, b: URLSearchParams): boolean {
-	const sorted = (params: URLSearchParams) => [...params].map(([name, value]) => `${name}=${value}`).sort().join('&');
+	const sorted = (params: URLSearchParams) =>
+		[...params]
+			.map(([name, value]) => `${name}=${value}`)
+			.sort()
+			.join('&');
 	return sorted(a) === sorted(b);
 }

@@ -25,10 +25,13 @@ describe('CSV export', () => {
 	});
 
 	it('writes a header of column ids and one CRLF-ended line per row', () => {
-		const csv = toCsv(['name', 'size'], [
-			['Smith, Jones & Co', 10],
-			['line\nbreak', null]
-		]);
+		const csv = toCsv(
+			['name', 'size'],
+			[
+				['Smith, Jones & Co', 10],
+				['line\nbreak', null]
+			]
+		);
 		expect(csv).toBe('name,size\r\n"Smith, Jones & Co",10\r\n"line\nbreak",\r\n');
 	});
 });

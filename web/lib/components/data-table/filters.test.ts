@@ -1,5 +1,14 @@
 import { describe, expect, it } from 'vitest';
-import { chipValues, filterKind, formatSize, hasQuickFilter, isActiveFilter, cellMatcher, numericBounds, toggleValue } from './filters';
+import {
+	chipValues,
+	filterKind,
+	formatSize,
+	hasQuickFilter,
+	isActiveFilter,
+	cellMatcher,
+	numericBounds,
+	toggleValue
+} from './filters';
 import type { FilterValue } from './types';
 
 describe('filter kinds', () => {

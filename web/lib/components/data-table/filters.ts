@@ -54,7 +54,12 @@ export function cellMatcher(filter: FilterValue): (value: unknown) => boolean {
 	if (isRange(filter)) {
 		const [min, max] = filter;
 		return (value) => {
-			const number = typeof value === 'number' ? value : typeof value === 'string' && value.trim() !== '' ? Number(value) : Number.NaN;
+			const number =
+				typeof value === 'number'
+					? value
+					: typeof value === 'string' && value.trim() !== ''
+						? Number(value)
+						: Number.NaN;
 			return Number.isFinite(number) && number >= min && number <= max;
 		};
 	}
@@ -66,7 +71,11 @@ export function cellMatcher(filter: FilterValue): (value: unknown) => boolean {
 	const start = filter.start === null ? null : new Date(filter.start).getTime();
 	// An end date without a time includes that whole day.
 	const end =
-		filter.end === null ? null : /^\d{4}-\d{2}-\d{2}$/.test(filter.end) ? new Date(filter.end).getTime() + 86_399_999 : new Date(filter.end).getTime();
+		filter.end === null
+			? null
+			: /^\d{4}-\d{2}-\d{2}$/.test(filter.end)
+				? new Date(filter.end).getTime() + 86_399_999
+				: new Date(filter.end).getTime();
 	return (value) => {
 		const time = timeOf(value);
 		if (Number.isNaN(time)) return start === null && end === null;

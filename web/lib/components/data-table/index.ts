@@ -1,4 +1,9 @@
 export { default as DataTable } from './DataTable.svelte';
 export type { DataTableColumn, ColumnMeta, ColumnKind, FilterValue, DateRange, ColumnFilterState } from './types';
-export { registerSelectionActions, selectionContext, type SelectionAction, type SelectionContext } from './selection-context';
+export {
+	registerSelectionActions,
+	selectionContext,
+	type SelectionAction,
+	type SelectionContext
+} from './selection-context';
 export { formatSize } from './filters';

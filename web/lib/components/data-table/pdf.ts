@@ -37,7 +37,9 @@ export async function buildPdf(head: string[], rows: string[][]): Promise<Blob> 
 			}
 		});
 		if (firstSlice) {
-			(doc as jsPDF & { lastAutoTable: Table }).lastAutoTable.columns.forEach((column, index) => (columnStyles[index] = { cellWidth: column.width }));
+			(doc as jsPDF & { lastAutoTable: Table }).lastAutoTable.columns.forEach(
+				(column, index) => (columnStyles[index] = { cellWidth: column.width })
+			);
 			firstSlice = false;
 		}
 		const endPage = doc.getNumberOfPages();

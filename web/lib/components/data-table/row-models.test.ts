@@ -24,7 +24,11 @@ const docs: Doc[] = [
 const columns: DataTableColumn<Doc>[] = [
 	{ id: 'name', sortable: true },
 	{ id: 'discipline', sortable: true },
-	{ id: 'status', sortable: true, filterFn: (row, value) => Array.isArray(value) && value.some((item) => item === row.status) },
+	{
+		id: 'status',
+		sortable: true,
+		filterFn: (row, value) => Array.isArray(value) && value.some((item) => item === row.status)
+	},
 	{ id: 'size', sortable: true }
 ];
 
@@ -128,18 +132,46 @@ describe('filtering', () => {
 });
 
 describe('grouping', () => {
-	const groups = (rows: Row<Doc>[]) => rows.map((row) => (row.getIsGrouped() ? `${row.id} (${groupSize(row)})` : row.id));
+	const groups = (rows: Row<Doc>[]) =>
+		rows.map((row) => (row.getIsGrouped() ? `${row.id} (${groupSize(row)})` : row.id));
 
 	it('groups in order of each group’s first row, with the rows under their group', () => {
 		const model = tableOf();
 		const table = model.sync();
 		model.setGrouping(['discipline']);
-		expect(groups(table.getRowModel().rows)).toEqual(['discipline:Civil (2)', 'a', 'c', 'discipline:Architectural (2)', 'b', 'e', 'discipline: (1)', 'd']);
+		expect(groups(table.getRowModel().rows)).toEqual([
+			'discipline:Civil (2)',
+			'a',
+			'c',
+			'discipline:Architectural (2)',
+			'b',
+			'e',
+			'discipline: (1)',
+			'd'
+		]);
 		// Sorting orders the rows within each group, and the groups by their first row.
 		model.sorting = [{ id: 'size', desc: true }];
-		expect(groups(table.getRowModel().rows)).toEqual(['discipline: (1)', 'd', 'discipline:Civil (2)', 'a', 'c', 'discipline:Architectural (2)', 'b', 'e']);
+		expect(groups(table.getRowModel().rows)).toEqual([
+			'discipline: (1)',
+			'd',
+			'discipline:Civil (2)',
+			'a',
+			'c',
+			'discipline:Architectural (2)',
+			'b',
+			'e'
+		]);
 		model.sorting = [{ id: 'discipline', desc: false }];
-		expect(groups(table.getRowModel().rows)).toEqual(['discipline: (1)', 'd', 'discipline:Architectural (2)', 'b', 'e', 'discipline:Civil (2)', 'a', 'c']);
+		expect(groups(table.getRowModel().rows)).toEqual([
+			'discipline: (1)',
+			'd',
+			'discipline:Architectural (2)',
+			'b',
+			'e',
+			'discipline:Civil (2)',
+			'a',
+			'c'
+		]);
 	});
 
 	it('nests groups, pages over the shown rows and returns to plain rows', () => {
@@ -167,7 +199,9 @@ describe('grouping', () => {
 		]);
 		model.pagination = { pageIndex: 0, pageSize: 20 };
 		model.setGrouping([]);
-		expect(table.getRowModel().rows.map((row) => [row.id, row.getIsGrouped()])).toEqual(docs.map((doc) => [doc.id, false]));
+		expect(table.getRowModel().rows.map((row) => [row.id, row.getIsGrouped()])).toEqual(
+			docs.map((doc) => [doc.id, false])
+		);
 	});
 
 	it('collapsed groups show only the group rows', () => {

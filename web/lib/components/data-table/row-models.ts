@@ -26,7 +26,11 @@ export type RowTest<TData> = (row: Row<TData>) => boolean;
 export type RowTestFor<TData> = (filter: ColumnFilterState) => RowTest<TData> | undefined;
 
 /** The tests of every active filter, leaving out one column's (for that column's own value list). */
-export function rowTests<TData>(filters: readonly ColumnFilterState[], testFor: RowTestFor<TData>, except?: string): RowTest<TData>[] {
+export function rowTests<TData>(
+	filters: readonly ColumnFilterState[],
+	testFor: RowTestFor<TData>,
+	except?: string
+): RowTest<TData>[] {
 	const tests: RowTest<TData>[] = [];
 	for (const filter of filters) {
 		if (filter.id === except || !isActiveFilter(filter.value)) continue;
@@ -129,7 +133,11 @@ export class CellCache<TData> {
 }
 
 /** The rows in sort order; rows that compare equal keep their data order. */
-export function sortRows<TData>(rows: readonly Row<TData>[], sorting: SortingState, cells: CellCache<TData>): Row<TData>[] {
+export function sortRows<TData>(
+	rows: readonly Row<TData>[],
+	sorting: SortingState,
+	cells: CellCache<TData>
+): Row<TData>[] {
 	if (sorting.length === 0 || rows.length < 2) return rows.slice();
 	const keys = sorting.map((sort) => cells.sortKeys(sort.id));
 	const data = cells.rows();
@@ -199,7 +207,8 @@ export function groupRows<TData>(
 			row.groupingColumnId = columnId;
 			row.groupingValue = first.getValue(columnId);
 			// A group row holds the grouped columns' values; the other columns are not aggregated.
-			row.getValue = ((id: string) => (grouping.includes(id) ? first.getValue(id) : undefined)) as Row<TData>['getValue'];
+			row.getValue = ((id: string) =>
+				grouping.includes(id) ? first.getValue(id) : undefined) as Row<TData>['getValue'];
 			groupSizes.set(row, members.length);
 			rowsById[id] = row;
 			flatRows.push(row);
@@ -214,7 +223,10 @@ export function groupRows<TData>(
  * How much of a page is selected, counting the data rows only: a group row on the page stands
  * for every row under it. Nothing selected is answered without looking at the rows.
  */
-export function pageSelection<TData>(rows: readonly Row<TData>[], selected: RowSelectionState): 'all' | 'some' | 'none' {
+export function pageSelection<TData>(
+	rows: readonly Row<TData>[],
+	selected: RowSelectionState
+): 'all' | 'some' | 'none' {
 	if (!Object.values(selected).some(Boolean)) return 'none';
 	let some = false;
 	let every = true;
@@ -293,7 +305,8 @@ export function rowModels<TData extends RowData>(testFor: RowTestFor<TData>, cel
 		getPaginationRowModel: () => (table: Table<TData>) =>
 			memo(
 				() => [table.getState().pagination, table.getPrePaginationRowModel()],
-				(pagination, model) => (model.rows.length === 0 ? model : pageOf(model, pagination.pageIndex, pagination.pageSize)),
+				(pagination, model) =>
+					model.rows.length === 0 ? model : pageOf(model, pagination.pageIndex, pagination.pageSize),
 				getMemoOptions(table.options, 'debugTable', 'getPaginationRowModel')
 			),
 		getSortedRowModel: () => (table: Table<TData>) =>

@@ -39,7 +39,10 @@ const registry = new Map<SelectionContext, ActionSource>();
  * The feature that owns a context registers its bulk actions here once; the table offers them
  * whenever rows are selected on a screen of that context.
  */
-export function registerSelectionActions<Row>(context: Exclude<SelectionContext, 'unknown'>, source: (pathname: string) => SelectionAction<Row>[]): void {
+export function registerSelectionActions<Row>(
+	context: Exclude<SelectionContext, 'unknown'>,
+	source: (pathname: string) => SelectionAction<Row>[]
+): void {
 	registry.set(context, source as ActionSource);
 }
 

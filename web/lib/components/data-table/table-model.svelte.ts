@@ -53,7 +53,14 @@ function coreColumns<Row>(columns: DataTableColumn<Row>[], selectable: boolean):
 	}));
 	if (!selectable) return defs;
 	return [
-		{ id: SELECT_COLUMN, header: '', enableSorting: false, enableHiding: false, enableGrouping: false, enableColumnFilter: false },
+		{
+			id: SELECT_COLUMN,
+			header: '',
+			enableSorting: false,
+			enableHiding: false,
+			enableGrouping: false,
+			enableColumnFilter: false
+		},
 		...defs
 	];
 }
@@ -132,12 +139,30 @@ export class TableModel<Row> {
 			columns: [],
 			state: liveState(this, options.rowSelection.get),
 			onStateChange: () => undefined,
-			onSortingChange: set((next) => (this.sorting = next), () => this.sorting),
-			onColumnFiltersChange: set((next) => this.setFilters(next as ColumnFilterState[]), () => this.columnFilters as ColumnFiltersState),
-			onPaginationChange: set((next) => (this.pagination = next), () => this.pagination),
-			onColumnVisibilityChange: set((next) => (this.columnVisibility = next), () => this.columnVisibility),
-			onGroupingChange: set((next) => this.setGrouping(next), () => this.grouping),
-			onExpandedChange: set((next) => (this.expanded = next), () => this.expanded),
+			onSortingChange: set(
+				(next) => (this.sorting = next),
+				() => this.sorting
+			),
+			onColumnFiltersChange: set(
+				(next) => this.setFilters(next as ColumnFilterState[]),
+				() => this.columnFilters as ColumnFiltersState
+			),
+			onPaginationChange: set(
+				(next) => (this.pagination = next),
+				() => this.pagination
+			),
+			onColumnVisibilityChange: set(
+				(next) => (this.columnVisibility = next),
+				() => this.columnVisibility
+			),
+			onGroupingChange: set(
+				(next) => this.setGrouping(next),
+				() => this.grouping
+			),
+			onExpandedChange: set(
+				(next) => (this.expanded = next),
+				() => this.expanded
+			),
 			onRowSelectionChange: set(options.rowSelection.set, options.rowSelection.get),
 			getRowId: rowId,
 			renderFallbackValue: null,
@@ -184,7 +209,8 @@ export class TableModel<Row> {
 		const columns = this.#options.columns();
 		const selectable = this.#options.selectable();
 		if (rows !== this.#rows || columns !== this.#columns || selectable !== this.#selectable) {
-			const columnDefs = columns !== this.#columns || selectable !== this.#selectable ? coreColumns(columns, selectable) : undefined;
+			const columnDefs =
+				columns !== this.#columns || selectable !== this.#selectable ? coreColumns(columns, selectable) : undefined;
 			this.#rows = rows;
 			this.#columns = columns;
 			this.#selectable = selectable;
@@ -201,10 +227,21 @@ export class TableModel<Row> {
 		const others = this.columnFilters.filter((filter) => filter.id !== id);
 		const rows = this.table.getCoreRowModel().rows;
 		const cached = this.#values;
-		if (cached?.id === id && cached.rows === rows && cached.others.length === others.length && cached.others.every((filter, index) => filter === others[index])) {
+		if (
+			cached?.id === id &&
+			cached.rows === rows &&
+			cached.others.length === others.length &&
+			cached.others.every((filter, index) => filter === others[index])
+		) {
 			return cached.result;
 		}
-		const result = distinctTexts(passingRows(rows, rowTests(others, (filter) => this.#rowTest(filter))), this.#cells.texts(id));
+		const result = distinctTexts(
+			passingRows(
+				rows,
+				rowTests(others, (filter) => this.#rowTest(filter))
+			),
+			this.#cells.texts(id)
+		);
 		this.#values = { id, rows, others, result };
 		return result;
 	}

@@ -31,7 +31,11 @@ describe('DocumentThumbnail', () => {
 	});
 
 	it('never asks for a thumbnail of a Word document', () => {
-		const { container } = render(DocumentThumbnail, { ...base, contentType: 'application/msword', fileName: 'letter.doc' });
+		const { container } = render(DocumentThumbnail, {
+			...base,
+			contentType: 'application/msword',
+			fileName: 'letter.doc'
+		});
 		expect(container.querySelector('img')).toBeNull();
 		expect(container.querySelector('[data-file-kind="word"]')).not.toBeNull();
 	});

@@ -57,7 +57,12 @@ const heading = (level: 1 | 2 | 3, icon: EditorCommand['icon']): EditorCommand =
 	isActive: (editor) => editor.isActive('heading', { level })
 });
 
-const align = (value: 'left' | 'center' | 'right' | 'justify', label: string, key: string, icon: EditorCommand['icon']): EditorCommand => ({
+const align = (
+	value: 'left' | 'center' | 'right' | 'justify',
+	label: string,
+	key: string,
+	icon: EditorCommand['icon']
+): EditorCommand => ({
 	id: `align-${value}`,
 	label,
 	icon,
@@ -74,21 +79,91 @@ const media = (kind: MediaKind, label: string, icon: EditorCommand['icon']): Edi
 });
 
 export const history: EditorCommand[] = [
-	{ id: 'undo', label: 'Undo', icon: UndoIcon, shortcut: 'Mod-Z', run: (editor) => chain(editor).undo().run(), canRun: (editor) => editor.can().undo() },
-	{ id: 'redo', label: 'Redo', icon: RedoIcon, shortcut: 'Mod-Y', run: (editor) => chain(editor).redo().run(), canRun: (editor) => editor.can().redo() }
+	{
+		id: 'undo',
+		label: 'Undo',
+		icon: UndoIcon,
+		shortcut: 'Mod-Z',
+		run: (editor) => chain(editor).undo().run(),
+		canRun: (editor) => editor.can().undo()
+	},
+	{
+		id: 'redo',
+		label: 'Redo',
+		icon: RedoIcon,
+		shortcut: 'Mod-Y',
+		run: (editor) => chain(editor).redo().run(),
+		canRun: (editor) => editor.can().redo()
+	}
 ];
 
 export const headings: EditorCommand[] = [heading(1, Heading1Icon), heading(2, Heading2Icon), heading(3, Heading3Icon)];
 
 export const formatting: EditorCommand[] = [
-	{ id: 'link', label: 'Link', icon: LinkIcon, shortcut: 'Mod-K', run: (_editor, context) => context.editLink(), isActive: (editor) => editor.isActive('link') },
-	{ id: 'bold', label: 'Bold', icon: BoldIcon, shortcut: 'Mod-B', run: (editor) => chain(editor).toggleBold().run(), isActive: (editor) => editor.isActive('bold') },
-	{ id: 'italic', label: 'Italic', icon: ItalicIcon, shortcut: 'Mod-I', run: (editor) => chain(editor).toggleItalic().run(), isActive: (editor) => editor.isActive('italic') },
-	{ id: 'underline', label: 'Underline', icon: UnderlineIcon, shortcut: 'Mod-U', run: (editor) => chain(editor).toggleUnderline().run(), isActive: (editor) => editor.isActive('underline') },
-	{ id: 'strike', label: 'Strikethrough', icon: StrikeIcon, shortcut: 'Mod-Shift-S', run: (editor) => chain(editor).toggleStrike().run(), isActive: (editor) => editor.isActive('strike') },
-	{ id: 'blockquote', label: 'Blockquote', icon: QuoteIcon, shortcut: 'Mod-Shift-B', run: (editor) => chain(editor).toggleBlockquote().run(), isActive: (editor) => editor.isActive('blockquote') },
-	{ id: 'superscript', label: 'Superscript', icon: SuperscriptIcon, shortcut: 'Mod-.', run: (editor) => chain(editor).toggleSuperscript().run(), isActive: (editor) => editor.isActive('superscript') },
-	{ id: 'subscript', label: 'Subscript', icon: SubscriptIcon, shortcut: 'Mod-,', run: (editor) => chain(editor).toggleSubscript().run(), isActive: (editor) => editor.isActive('subscript') }
+	{
+		id: 'link',
+		label: 'Link',
+		icon: LinkIcon,
+		shortcut: 'Mod-K',
+		run: (_editor, context) => context.editLink(),
+		isActive: (editor) => editor.isActive('link')
+	},
+	{
+		id: 'bold',
+		label: 'Bold',
+		icon: BoldIcon,
+		shortcut: 'Mod-B',
+		run: (editor) => chain(editor).toggleBold().run(),
+		isActive: (editor) => editor.isActive('bold')
+	},
+	{
+		id: 'italic',
+		label: 'Italic',
+		icon: ItalicIcon,
+		shortcut: 'Mod-I',
+		run: (editor) => chain(editor).toggleItalic().run(),
+		isActive: (editor) => editor.isActive('italic')
+	},
+	{
+		id: 'underline',
+		label: 'Underline',
+		icon: UnderlineIcon,
+		shortcut: 'Mod-U',
+		run: (editor) => chain(editor).toggleUnderline().run(),
+		isActive: (editor) => editor.isActive('underline')
+	},
+	{
+		id: 'strike',
+		label: 'Strikethrough',
+		icon: StrikeIcon,
+		shortcut: 'Mod-Shift-S',
+		run: (editor) => chain(editor).toggleStrike().run(),
+		isActive: (editor) => editor.isActive('strike')
+	},
+	{
+		id: 'blockquote',
+		label: 'Blockquote',
+		icon: QuoteIcon,
+		shortcut: 'Mod-Shift-B',
+		run: (editor) => chain(editor).toggleBlockquote().run(),
+		isActive: (editor) => editor.isActive('blockquote')
+	},
+	{
+		id: 'superscript',
+		label: 'Superscript',
+		icon: SuperscriptIcon,
+		shortcut: 'Mod-.',
+		run: (editor) => chain(editor).toggleSuperscript().run(),
+		isActive: (editor) => editor.isActive('superscript')
+	},
+	{
+		id: 'subscript',
+		label: 'Subscript',
+		icon: SubscriptIcon,
+		shortcut: 'Mod-,',
+		run: (editor) => chain(editor).toggleSubscript().run(),
+		isActive: (editor) => editor.isActive('subscript')
+	}
 ];
 
 export const alignment: EditorCommand[] = [
@@ -99,12 +174,37 @@ export const alignment: EditorCommand[] = [
 ];
 
 export const lists: EditorCommand[] = [
-	{ id: 'bulletList', label: 'Bullet List', icon: BulletListIcon, shortcut: 'Mod-Shift-8', run: (editor) => chain(editor).toggleBulletList().run(), isActive: (editor) => editor.isActive('bulletList') },
-	{ id: 'orderedList', label: 'Ordered List', icon: OrderedListIcon, shortcut: 'Mod-Shift-7', run: (editor) => chain(editor).toggleOrderedList().run(), isActive: (editor) => editor.isActive('orderedList') },
-	{ id: 'taskList', label: 'Task List', icon: TaskListIcon, shortcut: 'Mod-Shift-9', run: (editor) => chain(editor).toggleTaskList().run(), isActive: (editor) => editor.isActive('taskList') }
+	{
+		id: 'bulletList',
+		label: 'Bullet List',
+		icon: BulletListIcon,
+		shortcut: 'Mod-Shift-8',
+		run: (editor) => chain(editor).toggleBulletList().run(),
+		isActive: (editor) => editor.isActive('bulletList')
+	},
+	{
+		id: 'orderedList',
+		label: 'Ordered List',
+		icon: OrderedListIcon,
+		shortcut: 'Mod-Shift-7',
+		run: (editor) => chain(editor).toggleOrderedList().run(),
+		isActive: (editor) => editor.isActive('orderedList')
+	},
+	{
+		id: 'taskList',
+		label: 'Task List',
+		icon: TaskListIcon,
+		shortcut: 'Mod-Shift-9',
+		run: (editor) => chain(editor).toggleTaskList().run(),
+		isActive: (editor) => editor.isActive('taskList')
+	}
 ];
 
-export const mediaCommands: EditorCommand[] = [media('audio', 'Audio', AudioIcon), media('image', 'Image', ImageIcon), media('video', 'Video', VideoIcon)];
+export const mediaCommands: EditorCommand[] = [
+	media('audio', 'Audio', AudioIcon),
+	media('image', 'Image', ImageIcon),
+	media('video', 'Video', VideoIcon)
+];
 
 export const table: EditorCommand = {
 	id: 'table',
@@ -128,7 +228,8 @@ export const slashSections: { title: string; commands: EditorCommand[] }[] = [
 	{ title: 'Insert', commands: [...mediaCommands, table, horizontalRule] }
 ];
 
-const isMac = () => typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(navigator.platform || navigator.userAgent);
+const isMac = () =>
+	typeof navigator !== 'undefined' && /Mac|iPhone|iPad/.test(navigator.platform || navigator.userAgent);
 
 /** "Ctrl+Shift+B" or "⌘+Shift+B", for tooltips. */
 export function shortcutLabel(shortcut: string): string {
@@ -142,13 +243,18 @@ export function shortcutLabel(shortcut: string): string {
 export function ariaShortcut(shortcut: string): string {
 	return shortcut
 		.split('-')
-		.map((key) => (key === 'Mod' ? (isMac() ? 'Meta' : 'Control') : key === '.' ? 'Period' : key === ',' ? 'Comma' : key))
+		.map((key) =>
+			key === 'Mod' ? (isMac() ? 'Meta' : 'Control') : key === '.' ? 'Period' : key === ',' ? 'Comma' : key
+		)
 		.join('+');
 }
 
 export function filterSlashCommands(query: string): { title: string; commands: EditorCommand[] }[] {
 	const needle = query.trim().toLowerCase();
 	return slashSections
-		.map((section) => ({ title: section.title, commands: section.commands.filter((command) => command.label.toLowerCase().includes(needle)) }))
+		.map((section) => ({
+			title: section.title,
+			commands: section.commands.filter((command) => command.label.toLowerCase().includes(needle))
+		}))
 		.filter((section) => section.commands.length > 0);
 }

@@ -16,7 +16,10 @@ import { ServiceImage } from './service-image-node';
 export const LINK_PROMPT = 'Enter the URL of the link:';
 
 /** Asks for a link address (Mod+K and the toolbar's Link): empty removes the link. */
-export function promptForLink(editor: import('@tiptap/core').Editor, ask: (message: string, current: string) => string | null): boolean {
+export function promptForLink(
+	editor: import('@tiptap/core').Editor,
+	ask: (message: string, current: string) => string | null
+): boolean {
 	const current = (editor.getAttributes('link').href as string | undefined) ?? '';
 	const answer = ask(LINK_PROMPT, current);
 	if (answer === null) return false;

@@ -14,7 +14,9 @@ const megabytes = (file: File) => file.size / 1024 / 1024;
 export function imageRefusal(file: File, canUpload: boolean): string | null {
 	const size = megabytes(file);
 	if (canUpload) {
-		return size > UPLOAD_LIMIT_MB ? `Image too large! File size: ${size.toFixed(4)} MB. Maximum allowed: ${UPLOAD_LIMIT_MB} MB` : null;
+		return size > UPLOAD_LIMIT_MB
+			? `Image too large! File size: ${size.toFixed(4)} MB. Maximum allowed: ${UPLOAD_LIMIT_MB} MB`
+			: null;
 	}
 	return size > EMBED_LIMIT_MB ? `too large image! filesize: ${size.toFixed(4)} mb` : null;
 }

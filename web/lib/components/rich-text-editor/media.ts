@@ -22,7 +22,10 @@ function mediaNode(name: 'audio' | 'video') {
 			return [{ tag: `${name}[src]` }];
 		},
 		renderHTML({ HTMLAttributes }) {
-			return [name, mergeAttributes(HTMLAttributes, { controls: 'true', preload: 'metadata', class: `rich-text-${name}` })];
+			return [
+				name,
+				mergeAttributes(HTMLAttributes, { controls: 'true', preload: 'metadata', class: `rich-text-${name}` })
+			];
 		}
 	});
 }
@@ -30,12 +33,22 @@ function mediaNode(name: 'audio' | 'video') {
 /** Audio and video blocks that play from an address. */
 export const Audio = mediaNode('audio').extend({
 	addCommands() {
-		return { setAudio: (src: string) => ({ commands }) => commands.insertContent({ type: 'audio', attrs: { src } }) };
+		return {
+			setAudio:
+				(src: string) =>
+				({ commands }) =>
+					commands.insertContent({ type: 'audio', attrs: { src } })
+		};
 	}
 });
 
 export const Video = mediaNode('video').extend({
 	addCommands() {
-		return { setVideo: (src: string) => ({ commands }) => commands.insertContent({ type: 'video', attrs: { src } }) };
+		return {
+			setVideo:
+				(src: string) =>
+				({ commands }) =>
+					commands.insertContent({ type: 'video', attrs: { src } })
+		};
 	}
 });

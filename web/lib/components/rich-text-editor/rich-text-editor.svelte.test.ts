@@ -42,7 +42,9 @@ describe('rich-text editor content', () => {
 	});
 
 	it('keeps headings to levels 1 to 4 and drops what it cannot hold', () => {
-		const html = editorWith('<h5>Five</h5><p onclick="steal()">text<script>steal()</script></p><a href="javascript:steal()">bad</a>').getHTML();
+		const html = editorWith(
+			'<h5>Five</h5><p onclick="steal()">text<script>steal()</script></p><a href="javascript:steal()">bad</a>'
+		).getHTML();
 		expect(html).toBe('<p>Five</p><p>text</p><p>bad</p>');
 	});
 
@@ -79,7 +81,9 @@ describe('rich-text editor images', () => {
 		editor.commands.insertContentAt(0, '<p>Added first</p>');
 		finish({ url: 'https://files.example/site.png' });
 		await done;
-		expect(editor.getHTML()).toBe('<p>Added first</p><p>Before</p><img src="https://files.example/site.png" alt="Pasted image" title="Pasted image"><p></p>');
+		expect(editor.getHTML()).toBe(
+			'<p>Added first</p><p>Before</p><img src="https://files.example/site.png" alt="Pasted image" title="Pasted image"><p></p>'
+		);
 		expect(alert).not.toHaveBeenCalled();
 	});
 
@@ -93,8 +97,18 @@ describe('rich-text editor images', () => {
 	});
 
 	it.each([
-		{ where: 'with an upload', bytes: 5 * 1024 * 1024 + 1, upload: true, message: 'Image too large! File size: 5.0000 MB. Maximum allowed: 5 MB' },
-		{ where: 'without an upload', bytes: 2 * 1024 * 1024 + 524288, upload: false, message: 'too large image! filesize: 2.5000 mb' }
+		{
+			where: 'with an upload',
+			bytes: 5 * 1024 * 1024 + 1,
+			upload: true,
+			message: 'Image too large! File size: 5.0000 MB. Maximum allowed: 5 MB'
+		},
+		{
+			where: 'without an upload',
+			bytes: 2 * 1024 * 1024 + 524288,
+			upload: false,
+			message: 'too large image! filesize: 2.5000 mb'
+		}
 	])('refuses an image over the limit $where and leaves the content alone', async ({ bytes, upload, message }) => {
 		const editor = editorWith('<p>Before</p>');
 		const alert = vi.fn();

@@ -1,6 +1,6 @@
 import { mergeAttributes } from '@tiptap/core';
 import Image from '@tiptap/extension-image';
-import { loadServiceImage } from '$lib/platform/service-image';
+import { showServiceBytes } from '$lib/platform/service-bytes';
 
 /**
  * The image node, shown through the request layer when its picture is the service's (the
@@ -15,7 +15,9 @@ export const ServiceImage = Image.extend({
 				if (name !== 'src' && value != null) image.setAttribute(name, String(value));
 			}
 			const address = typeof node.attrs.src === 'string' ? node.attrs.src : '';
-			const stop = address ? loadServiceImage(address, { ready: (src) => (image.src = src), failed: () => undefined }) : () => undefined;
+			const stop = address
+				? showServiceBytes(address, 'picture', { ready: (src) => (image.src = src), failed: () => undefined })
+				: () => undefined;
 			return {
 				dom: image,
 				// Any change of address or attributes builds a new element.

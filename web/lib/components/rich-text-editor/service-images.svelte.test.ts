@@ -17,7 +17,11 @@ describe('pictures inside formatted text on the desktop', () => {
 	beforeEach(() => {
 		({ host, uninstall } = installFakeHost());
 		host.serviceUrl = BASE;
-		host.respond = () => ({ status: 200, headers: [['content-type', 'image/png']], chunks: [new Uint8Array([0x89, 0x50])] });
+		host.respond = () => ({
+			status: 200,
+			headers: [['content-type', 'image/png']],
+			chunks: [new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])]
+		});
 		let next = 0;
 		revoke = vi.fn();
 		Object.assign(URL, { createObjectURL: () => `blob:quenby-app://localhost/${++next}`, revokeObjectURL: revoke });

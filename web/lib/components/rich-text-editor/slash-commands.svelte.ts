@@ -19,7 +19,11 @@ function renderMenu() {
 		const rect = latest?.clientRect?.();
 		if (!host || !rect) return;
 		const anchor = { getBoundingClientRect: () => rect };
-		void computePosition(anchor, host, { placement: 'bottom-start', strategy: 'fixed', middleware: [offset(6), flip(), shift({ padding: 8 })] }).then(({ x, y }) => {
+		void computePosition(anchor, host, {
+			placement: 'bottom-start',
+			strategy: 'fixed',
+			middleware: [offset(6), flip(), shift({ padding: 8 })]
+		}).then(({ x, y }) => {
 			if (host) Object.assign(host.style, { left: `${x}px`, top: `${y}px` });
 		});
 	};

@@ -1,14 +1,17 @@
 import { describe, expect, it } from 'vitest';
-import type { Transport, TransportRequest, TransportResponse } from '$lib/files/transport';
+import type { Transport, TransportRequest, TransportResponse } from '$lib/platform/upload-transport';
 import { storedImageUpload } from './stored-image-upload';
 
 function transportAnswering(status: number, body: unknown): Transport & { sent: TransportRequest[] } {
 	const sent: TransportRequest[] = [];
 	const answer: TransportResponse = { status, header: () => null, text: async () => JSON.stringify(body) };
-	return Object.assign(async (request: TransportRequest) => {
-		sent.push(request);
-		return answer;
-	}, { sent });
+	return Object.assign(
+		async (request: TransportRequest) => {
+			sent.push(request);
+			return answer;
+		},
+		{ sent }
+	);
 }
 
 describe('storedImageUpload', () => {
@@ -26,7 +29,10 @@ describe('storedImageUpload', () => {
 	});
 
 	it('fails when the storage refuses, so the editor shows its failure text', async () => {
-		const upload = storedImageUpload({ projectId: 'P1', organisationId: 'O1' }, transportAnswering(403, { error: 'Storage limit exceeded' }));
+		const upload = storedImageUpload(
+			{ projectId: 'P1', organisationId: 'O1' },
+			transportAnswering(403, { error: 'Storage limit exceeded' })
+		);
 		await expect(upload(image)).rejects.toThrow('Storage limit exceeded');
 	});
 });

@@ -1,7 +1,7 @@
-import { previewAddress } from '$lib/files/addresses';
+import { previewAddress } from '$lib/api/files';
 import { storageKey } from '$lib/files/storage-key';
 import { uploadFile } from '$lib/files/upload';
-import { defaultTransport, type Transport } from '$lib/files/transport';
+import { defaultTransport, type Transport } from '$lib/platform/upload-transport';
 import { resolveUrl } from '$lib/platform/address';
 import type { ImageUpload } from './images';
 
@@ -9,7 +9,10 @@ import type { ImageUpload } from './images';
 export const EDITOR_IMAGES_NAMESPACE = 'editor-images';
 
 /** The editor's image upload for a project: the image becomes a stored file shown by its preview address. */
-export function storedImageUpload(project: { projectId: string; organisationId: string }, transport: Transport = defaultTransport): ImageUpload {
+export function storedImageUpload(
+	project: { projectId: string; organisationId: string },
+	transport: Transport = defaultTransport
+): ImageUpload {
 	return async (file) => {
 		const target = { ...project, key: storageKey(EDITOR_IMAGES_NAMESPACE, file.name) };
 		const stored = await uploadFile({ file, target, signal: new AbortController().signal }, transport);

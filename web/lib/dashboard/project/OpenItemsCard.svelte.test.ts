@@ -1,7 +1,7 @@
 import { render, screen, within } from '@testing-library/svelte';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
-import type { OpenItem } from '../records';
+import type { OpenItem } from '$lib/api/dashboard';
 import OpenItemsCard from './OpenItemsCard.svelte';
 
 const item = (id: string, dueDate: string, assignedToUser: boolean, type: OpenItem['type'] = 'mail'): OpenItem => ({
@@ -17,7 +17,11 @@ const item = (id: string, dueDate: string, assignedToUser: boolean, type: OpenIt
 describe('open items card', () => {
 	// 23:30 on 16 December in Sydney.
 	const now = Date.parse('2026-12-16T12:30:00Z');
-	const items = [item('Due today', '2026-12-16', true), item('Yesterday', '2026-12-15', true), item('Team only', '2027-03-01', false, 'contract')];
+	const items = [
+		item('Due today', '2026-12-16', true),
+		item('Yesterday', '2026-12-15', true),
+		item('Team only', '2027-03-01', false, 'contract')
+	];
 
 	it('keeps a date due today on time until the day ends in the user zone', () => {
 		render(OpenItemsCard, { items, timeZone: 'Australia/Sydney', now });

@@ -1,10 +1,15 @@
 import { render, screen } from '@testing-library/svelte';
 import userEvent from '@testing-library/user-event';
 import { describe, expect, it } from 'vitest';
-import type { ActivityItem } from '../records';
+import type { ActivityItem } from '$lib/api/dashboard';
 import RecentActivityCard from './RecentActivityCard.svelte';
 
-const activity = (id: string, timestamp: string, assignedToUser: boolean, type: ActivityItem['type'] = 'mail'): ActivityItem => ({
+const activity = (
+	id: string,
+	timestamp: string,
+	assignedToUser: boolean,
+	type: ActivityItem['type'] = 'mail'
+): ActivityItem => ({
 	id,
 	type,
 	title: id,
@@ -18,7 +23,10 @@ const activity = (id: string, timestamp: string, assignedToUser: boolean, type: 
 describe('recent activity card', () => {
 	// Sunday 13 December 2026.
 	const now = Date.parse('2026-12-13T10:00:00Z');
-	const items = [activity('RFI 1', '2026-12-12T09:00:00Z', true), activity('Photo 4', '2026-12-13T08:00:00Z', false, 'photo')];
+	const items = [
+		activity('RFI 1', '2026-12-12T09:00:00Z', true),
+		activity('Photo 4', '2026-12-13T08:00:00Z', false, 'photo')
+	];
 
 	it('shows the user own activity by time, then everyone by type, each opening in a new window', async () => {
 		const user = userEvent.setup();
@@ -27,7 +35,10 @@ describe('recent activity card', () => {
 		expect(screen.queryByText(/Photo 4/)).toBeNull();
 		await user.click(screen.getByRole('radio', { name: 'All Recent Items' }));
 		await user.click(screen.getByRole('radio', { name: 'Type' }));
-		expect(screen.getAllByRole('heading', { level: 3 }).map((heading) => heading.textContent)).toEqual(['Mail', 'Photos']);
+		expect(screen.getAllByRole('heading', { level: 3 }).map((heading) => heading.textContent)).toEqual([
+			'Mail',
+			'Photos'
+		]);
 		const link = screen.getByRole('link', { name: /^Photo: Photo 4 - Sent by Ann Lee/ });
 		expect(link.getAttribute('target')).toBe('_blank');
 		expect(link.getAttribute('href')).toBe('/o/p/mail/Photo 4');

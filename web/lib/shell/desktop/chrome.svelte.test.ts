@@ -20,7 +20,13 @@ describe('desktop chrome', () => {
 		sessionStorage.clear();
 		commands.length = 0;
 		({ host, uninstall } = installFakeHost());
-		for (const command of ['window.is_maximized', 'window.hide', 'window.close', 'webview.set_zoom', 'webview.create']) {
+		for (const command of [
+			'window.is_maximized',
+			'window.hide',
+			'window.close',
+			'webview.set_zoom',
+			'webview.create'
+		]) {
 			host.handlers.set(command, (args) => {
 				commands.push([command, args]);
 				return false;
@@ -38,7 +44,8 @@ describe('desktop chrome', () => {
 		vi.mocked(goto).mockClear();
 	});
 
-	const press = (key: string) => document.dispatchEvent(new KeyboardEvent('keydown', { key, ctrlKey: true, bubbles: true }));
+	const press = (key: string) =>
+		document.dispatchEvent(new KeyboardEvent('keydown', { key, ctrlKey: true, bubbles: true }));
 	const zooms = () => commands.filter(([command]) => command === 'webview.set_zoom').map(([, args]) => args.value);
 
 	it('shares one zoom level between the View menu and the keyboard', async () => {

@@ -37,7 +37,8 @@ const EVENTS = {
 	updaterProgress: 'updater-download-progress'
 } as const;
 
-const call = <T = unknown>(command: string, args?: Record<string, unknown>) => requireHostBridge().invoke<T>(command, args);
+const call = <T = unknown>(command: string, args?: Record<string, unknown>) =>
+	requireHostBridge().invoke<T>(command, args);
 
 export const desktopHost = {
 	/** "main" or "window-…". */
@@ -76,6 +77,8 @@ export const desktopHost = {
 export type DesktopHost = typeof desktopHost;
 
 /** Only the main window hides on close, so the tray can bring it back; other windows really close. */
-export function dismissWindow(host: Pick<DesktopHost, 'windowLabel' | 'hide' | 'close'> = desktopHost): Promise<unknown> {
+export function dismissWindow(
+	host: Pick<DesktopHost, 'windowLabel' | 'hide' | 'close'> = desktopHost
+): Promise<unknown> {
 	return host.windowLabel() === 'main' ? host.hide() : host.close();
 }

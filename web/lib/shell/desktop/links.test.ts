@@ -7,8 +7,18 @@ const link = (href: string, textContent: string | null = '  Tower  ') => ({ href
 
 describe('backgroundTabLink', () => {
 	it.each([
-		['ctrl-click on an own link', click(0, true), link('quenby://localhost/o1/p1/dashboard?x=1'), { url: '/o1/p1/dashboard?x=1', title: 'Tower' }],
-		['cmd-click on a relative link', click(0, false, true), link('/o1/dashboard', null), { url: '/o1/dashboard', title: '' }],
+		[
+			'ctrl-click on an own link',
+			click(0, true),
+			link('quenby://localhost/o1/p1/dashboard?x=1'),
+			{ url: '/o1/p1/dashboard?x=1', title: 'Tower' }
+		],
+		[
+			'cmd-click on a relative link',
+			click(0, false, true),
+			link('/o1/dashboard', null),
+			{ url: '/o1/dashboard', title: '' }
+		],
 		['middle click', click(1), link('/mail'), { url: '/mail', title: 'Tower' }],
 		['plain click', click(0), link('/mail'), null],
 		['ctrl-click to another origin', click(0, true), link('https://example.com/x'), null],

@@ -30,7 +30,13 @@ interface Stored {
 
 function isTab(value: unknown): value is Tab {
 	const tab = value as Tab;
-	return typeof tab === 'object' && tab !== null && typeof tab.id === 'string' && typeof tab.url === 'string' && typeof tab.title === 'string';
+	return (
+		typeof tab === 'object' &&
+		tab !== null &&
+		typeof tab.id === 'string' &&
+		typeof tab.url === 'string' &&
+		typeof tab.title === 'string'
+	);
 }
 
 /** The in-window tab strip; persisted after every change. */

@@ -23,12 +23,15 @@ const update = { version: '0.3.0', body: null, currentVersion: '0.2.2' };
 
 describe('Updater', () => {
 	it('goes checking → available with empty notes, then downloads with progress to ready', async () => {
-		const { updater, seen } = setup(async () => update, [
-			{ event: 'Started', data: { contentLength: 200 } },
-			{ event: 'Progress', data: { chunkLength: 50 } },
-			{ event: 'Progress', data: { chunkLength: 150 } },
-			{ event: 'Finished' }
-		]);
+		const { updater, seen } = setup(
+			async () => update,
+			[
+				{ event: 'Started', data: { contentLength: 200 } },
+				{ event: 'Progress', data: { chunkLength: 50 } },
+				{ event: 'Progress', data: { chunkLength: 150 } },
+				{ event: 'Finished' }
+			]
+		);
 		await updater.check();
 		expect(seen).toEqual([
 			{ status: 'checking' },
@@ -47,7 +50,11 @@ describe('Updater', () => {
 		const failure = new Error('signature did not verify');
 		const { updater, seen } = setup(
 			async () => update,
-			[{ event: 'Started', data: { contentLength: 10 } }, { event: 'Progress', data: { chunkLength: 10 } }, { event: 'Finished' }],
+			[
+				{ event: 'Started', data: { contentLength: 10 } },
+				{ event: 'Progress', data: { chunkLength: 10 } },
+				{ event: 'Finished' }
+			],
 			failure
 		);
 		await updater.check();

@@ -21,7 +21,10 @@ describe('favourites', () => {
 		['success false', 200, { success: false }],
 		['no data', 200, { success: true }]
 	])('treats %s as a failed load', async (_name, status, body) => {
-		vi.stubGlobal('fetch', vi.fn(async () => new Response(JSON.stringify(body), { status })));
+		vi.stubGlobal(
+			'fetch',
+			vi.fn(async () => new Response(JSON.stringify(body), { status }))
+		);
 		expect(await loadFavourites()).toBeNull();
 	});
 

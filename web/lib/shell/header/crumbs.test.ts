@@ -14,7 +14,9 @@ describe('headerCrumbs', () => {
 	});
 
 	it('leaves out crumbs whose name is unknown', () => {
-		expect(headerCrumbs([], ids, { projectName: 'Tower' })).toEqual([{ label: 'Tower', href: '/o1/p1', switcher: 'project' }]);
+		expect(headerCrumbs([], ids, { projectName: 'Tower' })).toEqual([
+			{ label: 'Tower', href: '/o1/p1', switcher: 'project' }
+		]);
 		expect(headerCrumbs([], { organisationId: 'o1' }, { projectName: 'Tower' })).toEqual([]);
 	});
 
@@ -31,18 +33,33 @@ describe('headerCrumbs', () => {
 
 describe('toolSettingsMenu', () => {
 	it.each([
-		['/o1/p1/mail/create', ids, true, [
-			{ label: 'User Settings', href: '/settings/tools/mail', enabled: true },
-			{ label: 'Project Settings', href: '/o1/p1/tools/mail-templates', enabled: true }
-		]],
-		['/o1/p1/documents/register', ids, false, [
-			{ label: 'User Settings', href: '/settings/tools/documents', enabled: true },
-			{ label: 'Project Settings', href: '/o1/p1/tools/document-templates', enabled: false }
-		]],
-		['/o1/procurement/create', { organisationId: 'o1' }, true, [
-			{ label: 'User Settings', href: '/settings/tools/procurement', enabled: true },
-			{ label: 'Organisation Settings', href: '/o1/tools/procurement', enabled: true }
-		]],
+		[
+			'/o1/p1/mail/create',
+			ids,
+			true,
+			[
+				{ label: 'User Settings', href: '/settings/tools/mail', enabled: true },
+				{ label: 'Project Settings', href: '/o1/p1/tools/mail-templates', enabled: true }
+			]
+		],
+		[
+			'/o1/p1/documents/register',
+			ids,
+			false,
+			[
+				{ label: 'User Settings', href: '/settings/tools/documents', enabled: true },
+				{ label: 'Project Settings', href: '/o1/p1/tools/document-templates', enabled: false }
+			]
+		],
+		[
+			'/o1/procurement/create',
+			{ organisationId: 'o1' },
+			true,
+			[
+				{ label: 'User Settings', href: '/settings/tools/procurement', enabled: true },
+				{ label: 'Organisation Settings', href: '/o1/tools/procurement', enabled: true }
+			]
+		],
 		['/o1/p1/mail/inbox', ids, true, null]
 	])('%s', (path, routeIds, host, expected) => {
 		expect(toolSettingsMenu(path, routeIds, host)).toEqual(expected);

@@ -17,10 +17,16 @@ const TOOLS = [
  * appears only inside a project, the organisation entry only in an organisation context, and
  * each is usable only for the host organisation.
  */
-export function toolSettingsMenu(pathname: string, ids: RouteIds, isHostOrganisation: boolean): ToolSettingsEntry[] | null {
+export function toolSettingsMenu(
+	pathname: string,
+	ids: RouteIds,
+	isHostOrganisation: boolean
+): ToolSettingsEntry[] | null {
 	const tool = TOOLS.find((entry) => pathname.endsWith(entry.suffix));
 	if (!tool) return null;
-	const entries: ToolSettingsEntry[] = [{ label: 'User Settings', href: `/settings/tools/${tool.tool}`, enabled: true }];
+	const entries: ToolSettingsEntry[] = [
+		{ label: 'User Settings', href: `/settings/tools/${tool.tool}`, enabled: true }
+	];
 	const { organisationId, projectId } = ids;
 	if (organisationId && projectId) {
 		entries.push({
@@ -29,7 +35,11 @@ export function toolSettingsMenu(pathname: string, ids: RouteIds, isHostOrganisa
 			enabled: isHostOrganisation
 		});
 	} else if (organisationId) {
-		entries.push({ label: 'Organisation Settings', href: `/${organisationId}/tools/${tool.page}`, enabled: isHostOrganisation });
+		entries.push({
+			label: 'Organisation Settings',
+			href: `/${organisationId}/tools/${tool.page}`,
+			enabled: isHostOrganisation
+		});
 	}
 	return entries;
 }

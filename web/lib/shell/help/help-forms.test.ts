@@ -23,6 +23,9 @@ describe('help forms', () => {
 		const fetch = vi.fn(async () => new Response(JSON.stringify(body), { status }));
 		vi.stubGlobal('fetch', fetch);
 		expect(await sendHelpMessage(HELP_FORMS.refer, fields)).toBe(expected);
-		expect(fetch).toHaveBeenCalledWith('/api/referandearn', expect.objectContaining({ method: 'POST', body: JSON.stringify(fields) }));
+		expect(fetch).toHaveBeenCalledWith(
+			'/api/referandearn',
+			expect.objectContaining({ method: 'POST', body: JSON.stringify(fields) })
+		);
 	});
 });

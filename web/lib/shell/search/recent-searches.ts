@@ -9,7 +9,9 @@ export function addRecentSearch(list: readonly string[], query: string): string[
 export function readRecentSearches(storage: Pick<Storage, 'getItem'>): string[] {
 	try {
 		const value: unknown = JSON.parse(storage.getItem(RECENT_SEARCHES_KEY) ?? '[]');
-		return Array.isArray(value) ? value.filter((entry): entry is string => typeof entry === 'string').slice(0, LIMIT) : [];
+		return Array.isArray(value)
+			? value.filter((entry): entry is string => typeof entry === 'string').slice(0, LIMIT)
+			: [];
 	} catch {
 		return [];
 	}

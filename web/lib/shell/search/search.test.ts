@@ -1,8 +1,14 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { addRecentSearch, readRecentSearches } from './recent-searches';
-import { resultGroups, searchAddress, SearchRunner, type SearchResult } from './search';
+import { searchAddress, type SearchResult } from '$lib/api/shell';
+import { resultGroups, SearchRunner } from './search';
 
-const result = (id: string, category: SearchResult['category']): SearchResult => ({ id, title: id, url: `/${id}`, category });
+const result = (id: string, category: SearchResult['category']): SearchResult => ({
+	id,
+	title: id,
+	url: `/${id}`,
+	category
+});
 
 describe('search runner', () => {
 	beforeEach(() => vi.useFakeTimers());

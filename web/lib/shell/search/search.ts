@@ -1,18 +1,5 @@
-import { request } from '$lib/platform/request';
+import { search, type SearchAnswer, type SearchCategory, type SearchResult } from '$lib/api/shell';
 import type { RouteIds } from '../context';
-
-export type SearchCategory = 'directory' | 'mail' | 'documents' | 'contracts' | 'procurement' | 'settings' | 'tools' | 'admin';
-
-export interface SearchResult {
-	id: string;
-	title: string;
-	subtitle?: string;
-	/** Relative to the context, like navigation items. */
-	url: string;
-	category: SearchCategory;
-}
-
-export type SearchAnswer = Partial<Record<string, SearchResult[]>>;
 
 export const SEARCH_DELAY_MS = 300;
 export const MIN_QUERY_LENGTH = 2;
@@ -37,21 +24,15 @@ export interface ResultGroup {
 /** One group per category with results, in the order the service answered. */
 export function resultGroups(answer: SearchAnswer): ResultGroup[] {
 	return Object.entries(answer)
-		.filter((entry): entry is [SearchCategory, SearchResult[]] => entry[0] in CATEGORY_HEADINGS && (entry[1]?.length ?? 0) > 0)
+		.filter(
+			(entry): entry is [SearchCategory, SearchResult[]] => entry[0] in CATEGORY_HEADINGS && (entry[1]?.length ?? 0) > 0
+		)
 		.map(([category, results]) => ({ category, heading: CATEGORY_HEADINGS[category], results }));
 }
 
-export function searchAddress(query: string, ids: RouteIds): string {
-	const params = new URLSearchParams({ q: query, organisationId: ids.organisationId ?? '' });
-	if (ids.projectId) params.set('projectId', ids.projectId);
-	return `/api/search?${params}`;
-}
-
 export async function fetchSearch(query: string, ids: RouteIds): Promise<SearchAnswer | null> {
-	const response = await request(searchAddress(query, ids), { headers: { Accept: 'application/json' } });
-	if (!response.ok) return null;
-	const answer = (await response.json()) as { results?: SearchAnswer };
-	return answer.results ?? {};
+	const result = await search(query, ids);
+	return result.ok ? (result.answer.results ?? {}) : null;
 }
 
 export type SearchView = { searching: boolean; answer: SearchAnswer | null };

@@ -37,7 +37,10 @@ export function groupProjects(
 			organisation = {
 				id: project.organisationId,
 				name: project.organisationName,
-				logo: preferFreshLogo(currentOrganisations.get(project.organisationId)?.logo, headerLogos.get(project.organisationId)),
+				logo: preferFreshLogo(
+					currentOrganisations.get(project.organisationId)?.logo,
+					headerLogos.get(project.organisationId)
+				),
 				projects: []
 			};
 			organisations.set(project.organisationId, organisation);
@@ -61,7 +64,9 @@ export function replaceLogos(
 		projects: current.projects.map(withLogo),
 		organisations: current.organisations.map((organisation) => ({
 			...organisation,
-			logo: organisationLogos.has(organisation.id) ? (organisationLogos.get(organisation.id) ?? null) : organisation.logo,
+			logo: organisationLogos.has(organisation.id)
+				? (organisationLogos.get(organisation.id) ?? null)
+				: organisation.logo,
 			projects: organisation.projects.map(withLogo)
 		}))
 	};

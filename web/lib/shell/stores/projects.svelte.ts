@@ -1,5 +1,5 @@
 import type { OrganisationSummary, ProjectSummary } from '$lib/api/records';
-import { request } from '$lib/platform/request';
+import { getHeaderData } from '$lib/api/shell';
 import { groupProjects, replaceLogos, type ProjectsState, type StoreOrganisation } from './project-groups';
 
 interface HeaderData {
@@ -8,10 +8,9 @@ interface HeaderData {
 }
 
 async function fetchHeaderData(): Promise<HeaderData | null> {
-	const response = await request('/api/projects/info/header-data', { headers: { Accept: 'application/json' } });
-	if (!response.ok) return null;
-	const answer = (await response.json()) as Partial<HeaderData>;
-	return { organisations: answer.organisations ?? [], projects: answer.projects ?? [] };
+	const result = await getHeaderData();
+	if (!result.ok) return null;
+	return { organisations: result.answer.organisations ?? [], projects: result.answer.projects ?? [] };
 }
 
 /** The projects and organisations the sidebar shows; screens that rename or re-picture update it. */
@@ -30,7 +29,10 @@ class ProjectsStore {
 	}
 
 	/** Rebuilds from a project list; header organisations supply the organisation logos. */
-	fill(projects: readonly ProjectSummary[], headerOrganisations: readonly OrganisationSummary[] = this.headerOrganisations): void {
+	fill(
+		projects: readonly ProjectSummary[],
+		headerOrganisations: readonly OrganisationSummary[] = this.headerOrganisations
+	): void {
 		this.headerOrganisations = [...headerOrganisations];
 		this.apply(groupProjects(projects, headerOrganisations, this.state));
 	}
@@ -39,7 +41,10 @@ class ProjectsStore {
 		const update = (project: ProjectSummary) => (project.projectId === projectId ? { ...project, ...fields } : project);
 		this.apply({
 			projects: this.projects.map(update),
-			organisations: this.organisations.map((organisation) => ({ ...organisation, projects: organisation.projects.map(update) }))
+			organisations: this.organisations.map((organisation) => ({
+				...organisation,
+				projects: organisation.projects.map(update)
+			}))
 		});
 	}
 

@@ -10,7 +10,10 @@ describe('projectsStore', () => {
 	afterEach(() => vi.unstubAllGlobals());
 
 	it('refreshes from header data and follows renames at once', async () => {
-		vi.stubGlobal('fetch', vi.fn(async () => new Response(JSON.stringify(headerData))));
+		vi.stubGlobal(
+			'fetch',
+			vi.fn(async () => new Response(JSON.stringify(headerData)))
+		);
 		await projectsStore.refreshProjects();
 		expect(fetch).toHaveBeenCalledWith('/api/projects/info/header-data', expect.anything());
 		projectsStore.updateProject('p1', { name: 'Tower B' });
@@ -21,7 +24,10 @@ describe('projectsStore', () => {
 	});
 
 	it('rethrows a failed project refresh but only logs a failed logo refresh', async () => {
-		vi.stubGlobal('fetch', vi.fn(async () => new Response('{}', { status: 500 })));
+		vi.stubGlobal(
+			'fetch',
+			vi.fn(async () => new Response('{}', { status: 500 }))
+		);
 		const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
 		await expect(projectsStore.refreshProjects()).rejects.toThrow('Failed to refresh projects data');
 		await expect(projectsStore.refreshLogos()).resolves.toBeUndefined();

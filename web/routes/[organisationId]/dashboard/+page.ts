@@ -1,6 +1,5 @@
-import { loadPageData } from '$lib/platform/page-data';
-import type { OrganisationDashboardData } from '$lib/dashboard/records';
+import { loadOrganisationDashboard, type OrganisationDashboardData } from '$lib/api/dashboard';
 
 export async function load({ params }): Promise<{ dashboard: Partial<OrganisationDashboardData> }> {
-	return { dashboard: await loadPageData<OrganisationDashboardData>({ path: `/api/organisation/${encodeURIComponent(params.organisationId)}/dashboard` }) };
+	return { dashboard: await loadOrganisationDashboard(params.organisationId) };
 }

@@ -8,5 +8,4 @@ const Trigger = AlertDialogPrimitive.Trigger;
 const Action = AlertDialogPrimitive.Action;
 const Cancel = AlertDialogPrimitive.Cancel;
 
-export { default as ConfirmDialog } from './confirm-dialog.svelte';
 export { Action, Cancel, Content, Description, Root, Title, Trigger };

@@ -25,7 +25,8 @@ function setup(onValueChange = vi.fn()) {
 
 // The popover stays visibility:hidden in jsdom (nothing positions it), so query hidden nodes too;
 // filtered-out options are not rendered at all.
-const visibleOptions = () => screen.queryAllByRole('option', { hidden: true }).map((option) => option.textContent?.trim());
+const visibleOptions = () =>
+	screen.queryAllByRole('option', { hidden: true }).map((option) => option.textContent?.trim());
 
 describe('combobox', () => {
 	it('lists options under their group headings and filters by the typed text, ignoring case', async () => {

@@ -6,8 +6,14 @@ import DialogHarness from './dialog.harness.svelte';
 describe('dialog', () => {
 	it.each([
 		{ how: 'Escape', close: (user: ReturnType<typeof userEvent.setup>) => user.keyboard('{Escape}') },
-		{ how: 'the Close button', close: (user: ReturnType<typeof userEvent.setup>) => user.click(screen.getByRole('button', { name: 'Close' })) },
-		{ how: 'a footer action', close: (user: ReturnType<typeof userEvent.setup>) => user.click(screen.getByRole('button', { name: 'Done' })) }
+		{
+			how: 'the Close button',
+			close: (user: ReturnType<typeof userEvent.setup>) => user.click(screen.getByRole('button', { name: 'Close' }))
+		},
+		{
+			how: 'a footer action',
+			close: (user: ReturnType<typeof userEvent.setup>) => user.click(screen.getByRole('button', { name: 'Done' }))
+		}
 	])('closed by $how returns focus to its trigger', async ({ close }) => {
 		const user = userEvent.setup();
 		render(DialogHarness);

@@ -15,4 +15,19 @@ const Group = DropdownMenuPrimitive.Group;
 const RadioGroup = DropdownMenuPrimitive.RadioGroup;
 const Sub = DropdownMenuPrimitive.Sub;
 
-export { CheckboxItem, Content, Group, Item, Label, RadioGroup, RadioItem, Root, Separator, Shortcut, Sub, SubContent, SubTrigger, Trigger };
+export {
+	CheckboxItem,
+	Content,
+	Group,
+	Item,
+	Label,
+	RadioGroup,
+	RadioItem,
+	Root,
+	Separator,
+	Shortcut,
+	Sub,
+	SubContent,
+	SubTrigger,
+	Trigger
+};

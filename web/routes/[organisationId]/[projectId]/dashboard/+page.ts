@@ -1,7 +1,11 @@
-import { loadPageData } from '$lib/platform/page-data';
-import type { ProjectDashboardData } from '$lib/dashboard/records';
+import { loadProjectDashboard, type ProjectDashboardData } from '$lib/api/dashboard';
 
-export async function load({ params }): Promise<{ dashboard: Partial<ProjectDashboardData>; organisationId: string; projectId: string }> {
-	const path = `/api/project/${encodeURIComponent(params.organisationId)}/${encodeURIComponent(params.projectId)}/dashboard`;
-	return { dashboard: await loadPageData<ProjectDashboardData>({ path }), organisationId: params.organisationId, projectId: params.projectId };
+export async function load({
+	params
+}): Promise<{ dashboard: Partial<ProjectDashboardData>; organisationId: string; projectId: string }> {
+	return {
+		dashboard: await loadProjectDashboard(params.organisationId, params.projectId),
+		organisationId: params.organisationId,
+		projectId: params.projectId
+	};
 }

@@ -1,6 +1,5 @@
-import { loadList } from '$lib/dashboard/pages/load-list';
-import type { OpenItem } from '$lib/dashboard/records';
+import { loadOpenItems } from '$lib/api/dashboard';
 
 export async function load({ params }) {
-	return { list: await loadList<OpenItem>(`/api/project/${encodeURIComponent(params.organisationId)}/${encodeURIComponent(params.projectId)}/open-items`, 'openItemsData') };
+	return { list: await loadOpenItems(params.organisationId, params.projectId) };
 }

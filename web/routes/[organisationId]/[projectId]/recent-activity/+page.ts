@@ -1,8 +1,5 @@
-import { loadList } from '$lib/dashboard/pages/load-list';
-import type { ActivityItem } from '$lib/dashboard/records';
+import { loadRecentActivity } from '$lib/api/dashboard';
 
 export async function load({ params }) {
-	return {
-		list: await loadList<ActivityItem>(`/api/project/${encodeURIComponent(params.organisationId)}/${encodeURIComponent(params.projectId)}/recent-activity`, 'recentActivityData')
-	};
+	return { list: await loadRecentActivity(params.organisationId, params.projectId) };
 }

@@ -10,7 +10,16 @@ export interface DemoRow {
 	dateModified: string;
 }
 
-const DISCIPLINES = ['Architectural', 'Structural', 'Civil', 'Mechanical', 'Electrical', 'Hydraulic', 'Fire', 'Landscape'];
+const DISCIPLINES = [
+	'Architectural',
+	'Structural',
+	'Civil',
+	'Mechanical',
+	'Electrical',
+	'Hydraulic',
+	'Fire',
+	'Landscape'
+];
 const STATUSES = ['Draft', 'For Review', 'Approved', 'Superseded'];
 const COMPANIES = ['Smith, Jones & Co', 'Harbour Build', 'Northline "Civil"', '=Formula Pty', 'Kestrel Design'];
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { cookieSidebarState, sidebarCookie, storageSidebarState } from './sidebar-state';
+import { cookieSidebarState, sidebarCookie, storageSidebarState } from './sidebar.svelte';
 
 describe('sidebar state', () => {
 	it.each([
@@ -20,7 +20,10 @@ describe('sidebar state', () => {
 
 	it('keeps the same value in local storage on the desktop', () => {
 		const values = new Map<string, string>();
-		const storage = { getItem: (key: string) => values.get(key) ?? null, setItem: (key: string, value: string) => void values.set(key, value) };
+		const storage = {
+			getItem: (key: string) => values.get(key) ?? null,
+			setItem: (key: string, value: string) => void values.set(key, value)
+		};
 		const state = storageSidebarState(storage);
 		expect(state.read()).toBe(true);
 		state.write(false);

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import indexHtml from '../../index.html?raw';
+import indexHtml from '../../../index.html?raw';
 import { setTheme, startTheme, theme } from './theme.svelte';
 
 /** jsdom has no media queries: this stands in for the operating system's dark-mode setting. */
@@ -62,20 +62,23 @@ describe('theme', () => {
 		{ stored: 'light', osDark: true, dark: false, attribute: 'light' },
 		{ stored: 'dark', osDark: false, dark: true, attribute: 'dark' },
 		{ stored: 'purple', osDark: true, dark: true, attribute: 'system' }
-	])('applies stored $stored with a dark OS $osDark the same at boot and in the app', ({ stored, osDark, dark, attribute }) => {
-		if (stored !== null) localStorage.setItem('theme', stored);
-		fakeSystemPreference(osDark);
+	])(
+		'applies stored $stored with a dark OS $osDark the same at boot and in the app',
+		({ stored, osDark, dark, attribute }) => {
+			if (stored !== null) localStorage.setItem('theme', stored);
+			fakeSystemPreference(osDark);
 
-		runBootScript();
-		expect(root().classList.contains('dark')).toBe(dark);
-		expect(root().getAttribute('data-theme')).toBe(attribute);
+			runBootScript();
+			expect(root().classList.contains('dark')).toBe(dark);
+			expect(root().getAttribute('data-theme')).toBe(attribute);
 
-		resetDocument();
-		if (stored !== null) localStorage.setItem('theme', stored);
-		stop = startTheme();
-		expect(root().classList.contains('dark')).toBe(dark);
-		expect(root().getAttribute('data-theme')).toBe(attribute);
-	});
+			resetDocument();
+			if (stored !== null) localStorage.setItem('theme', stored);
+			stop = startTheme();
+			expect(root().classList.contains('dark')).toBe(dark);
+			expect(root().getAttribute('data-theme')).toBe(attribute);
+		}
+	);
 
 	it('stores a chosen theme and applies it at once, a fixed choice ignoring the OS', () => {
 		const os = fakeSystemPreference(false);

@@ -1,6 +1,6 @@
-import { resolveUrl } from '$lib/platform/address';
-import { isWeb } from '$lib/platform/kind';
-import { request } from '$lib/platform/request';
+import { resolveUrl } from './address';
+import { isWeb } from './kind';
+import { request } from './request';
 
 export interface TransportRequest {
 	method: 'POST' | 'PUT';
