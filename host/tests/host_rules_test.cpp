@@ -55,7 +55,7 @@ TEST(JsonArgs, NamesTheArgumentThatIsMissingOrMistyped) {
   auto message = [](auto call) {
     try {
       call();
-    } catch (const std::invalid_argument& error) {
+    } catch (const CommandArgumentError& error) {
       return std::string(error.what());
     }
     return std::string("no error");

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "http/cookie_jar.h"
+#include "ipc/command_error.h"
 
 namespace quenby {
 namespace {
@@ -116,7 +117,7 @@ TEST_F(HttpClientTest, StreamsARequestBodyHandedOverInPieces) {
   uint32_t requestId = client_->fetch(post);
   const size_t piece = 3 * 1024 * 1024 + 1;
   for (size_t offset = 0; offset < body.size(); offset += piece) client_->writeBody(requestId, body.substr(offset, piece));
-  EXPECT_THROW(client_->writeBody(requestId, "x"), std::invalid_argument) << "more than announced";
+  EXPECT_THROW(client_->writeBody(requestId, "x"), CommandArgumentError) << "more than announced";
   auto [head, bodyId] = client_->send(requestId);
   EXPECT_EQ(head.status, 200);
   EXPECT_TRUE(readAll(bodyId) == body) << "the echo differs from the body sent";
@@ -126,7 +127,7 @@ TEST_F(HttpClientTest, AStreamedBodyFailsCleanly) {
   FetchRequest refused = get("/echo");
   refused.method = "GET";
   refused.streamedBodyLength = 10;
-  EXPECT_THROW(client_->fetch(refused), std::invalid_argument) << "GET sends no body";
+  EXPECT_THROW(client_->fetch(refused), CommandArgumentError) << "GET sends no body";
 
   FetchRequest post = get("/echo");
   post.method = "POST";
@@ -175,16 +176,16 @@ TEST_F(HttpClientTest, FollowsRedirectsInsideTheScopeOnly) {
 TEST_F(HttpClientTest, RefusesBadRequestsBeforeSendingAnything) {
   FetchRequest outside;
   outside.url = "https://evil.example/";
-  EXPECT_THROW(client_->fetch(outside), std::invalid_argument);
+  EXPECT_THROW(client_->fetch(outside), CommandArgumentError);
   FetchRequest injected = get("/echo-cookie");
   injected.headers = {{"X-Test", "a\r\nSet-Cookie: x=y"}};
-  EXPECT_THROW(client_->fetch(injected), std::invalid_argument);
+  EXPECT_THROW(client_->fetch(injected), CommandArgumentError);
   FetchRequest badMethod = get("/echo-cookie");
   badMethod.method = "GET /x";
-  EXPECT_THROW(client_->fetch(badMethod), std::invalid_argument);
+  EXPECT_THROW(client_->fetch(badMethod), CommandArgumentError);
   FetchRequest danger = get("/echo-cookie");
   danger.acceptInvalidCerts = true;
-  EXPECT_THROW(client_->fetch(danger), std::invalid_argument);
+  EXPECT_THROW(client_->fetch(danger), CommandArgumentError);
 }
 
 TEST_F(HttpClientTest, CancellingEndsTransfersAndForgetsTheirIds) {

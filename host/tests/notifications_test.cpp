@@ -1,6 +1,7 @@
 // The host's notification bookkeeping: scheduling, pending and active lists, channels and actions.
 #include <gtest/gtest.h>
 
+#include "ipc/command_error.h"
 #include "notifications/notification_registry.h"
 #include "notifications/timestamp.h"
 
@@ -25,7 +26,7 @@ TEST(Timestamp, ReadsAndWritesDateTimes) {
   EXPECT_EQ(parseTimestamp(formatTimestamp(1709252999900)), 1709252999900);
   for (const char* bad : {"", "2026-12-16", "2026-12-16T14:00Z", "2026-12-16 14:00:00Z", "2026-12-16T14:00:00", "2023-02-29T00:00:00Z",
                           "2026-13-01T00:00:00Z", "2026-12-16T24:00:00Z", "2026-12-16T14:00:00+25:00", "tomorrow"})
-    EXPECT_THROW(parseTimestamp(bad), std::invalid_argument) << bad;
+    EXPECT_THROW(parseTimestamp(bad), CommandArgumentError) << bad;
 }
 
 TEST(NotificationArgs, ReadsANotificationOrRefusesIt) {
@@ -35,7 +36,7 @@ TEST(NotificationArgs, ReadsANotificationOrRefusesIt) {
                                                     "schedule":{"at":"2026-12-16T14:00:00.000Z"}})"));
   for (const char* bad : {R"([])", R"({"body":"no title"})", R"({"title":5})", R"({"title":"t","id":"7"})", R"({"title":"t","id":4294967296})",
                           R"({"title":"t","schedule":"2026-12-16T14:00:00Z"})", R"({"title":"t","schedule":{"at":"soon"}})"})
-    EXPECT_THROW(notificationFrom(json::parse(bad)), std::invalid_argument) << bad;
+    EXPECT_THROW(notificationFrom(json::parse(bad)), CommandArgumentError) << bad;
 }
 
 TEST(NotificationRegistry, ScheduledNotificationsArePendingUntilDueThenActiveUntilClosed) {
@@ -84,7 +85,7 @@ TEST(NotificationRegistry, ABatchIsRefusedWholeWhenOneNotificationIsWrong) {
   NotificationRegistry registry;
   registry.createChannel(channelFrom(json::parse(R"({"id":"claims","name":"Claims"})")));
   for (const char* bad : {R"({"title":"b","channelId":"nope"})", R"({"title":"b","actionTypeId":"nope"})", R"({"id":3,"title":"b"})"}) {
-    EXPECT_THROW(registry.prepare({parsed(R"({"id":3,"title":"a","channelId":"claims"})"), parsed(bad)}), std::invalid_argument) << bad;
+    EXPECT_THROW(registry.prepare({parsed(R"({"id":3,"title":"a","channelId":"claims"})"), parsed(bad)}), CommandArgumentError) << bad;
   }
   auto fresh = registry.prepare({parsed(R"({"title":"a"})")});
   EXPECT_EQ(fresh[0].id, 1);  // nothing was taken by the refused batches
@@ -105,10 +106,10 @@ TEST(NotificationRegistry, ChannelsMapImportanceToUrgency) {
   EXPECT_EQ(urgencyFor(0), Urgency::Low);
   EXPECT_EQ(registry.channels().size(), 3u);
   registry.deleteChannel("quiet");
-  EXPECT_THROW(registry.deleteChannel("quiet"), std::invalid_argument);
-  EXPECT_THROW(registry.prepare({parsed(R"({"title":"t","channelId":"quiet"})")}), std::invalid_argument);
+  EXPECT_THROW(registry.deleteChannel("quiet"), CommandArgumentError);
+  EXPECT_THROW(registry.prepare({parsed(R"({"title":"t","channelId":"quiet"})")}), CommandArgumentError);
   for (const char* bad : {R"({"name":"x"})", R"({"id":"x"})", R"({"id":"x","name":"X","importance":5})", R"({"id":"x","name":"X","importance":-1})"})
-    EXPECT_THROW(channelFrom(json::parse(bad)), std::invalid_argument) << bad;
+    EXPECT_THROW(channelFrom(json::parse(bad)), CommandArgumentError) << bad;
 }
 
 TEST(NotificationRegistry, ActionTypesGiveNotificationsTheirButtons) {
@@ -121,7 +122,7 @@ TEST(NotificationRegistry, ActionTypesGiveNotificationsTheirButtons) {
   for (const char* bad : {R"({"id":"x"})", R"([{"id":"x"}])", R"([{"id":"x","actions":[{"id":"a"}]}])",
                           R"([{"id":"x","actions":[{"id":"default","title":"Open"}]}])",
                           R"([{"id":"x","actions":[{"id":"a","title":"A"},{"id":"a","title":"B"}]}])", R"([{"id":"x","actions":[]},{"id":"x","actions":[]}])"})
-    EXPECT_THROW(actionTypesFrom(json::parse(bad)), std::invalid_argument) << bad;
+    EXPECT_THROW(actionTypesFrom(json::parse(bad)), CommandArgumentError) << bad;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Lexical path helpers and the user's folders.
 #include <gtest/gtest.h>
 
+#include "ipc/command_error.h"
 #include "paths/path_ops.h"
 
 namespace quenby {
@@ -33,10 +34,10 @@ TEST(PathOps, ResolvesTheUserFoldersWithoutLeavingThem) {
   EXPECT_EQ(resolveDirectory(folders, "download"), "/home/u/Downloads");
   EXPECT_EQ(resolveDirectory(folders, "document", "plans/./a.pdf"), "/home/u/Documents/plans/a.pdf");
   EXPECT_EQ(resolveDirectory(folders, "temp", "x/.."), "/tmp");
-  EXPECT_THROW(resolveDirectory(folders, "picture"), std::invalid_argument);  // the system has none
-  EXPECT_THROW(resolveDirectory(folders, "desktop"), std::invalid_argument);
+  EXPECT_THROW(resolveDirectory(folders, "picture"), CommandArgumentError);  // the system has none
+  EXPECT_THROW(resolveDirectory(folders, "desktop"), CommandArgumentError);
   for (const char* escape : {"../etc/passwd", "a/../../b", "/etc/passwd", ".."})
-    EXPECT_THROW(resolveDirectory(folders, "home", escape), std::invalid_argument) << escape;
+    EXPECT_THROW(resolveDirectory(folders, "home", escape), CommandArgumentError) << escape;
 }
 
 }  // namespace

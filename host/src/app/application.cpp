@@ -17,6 +17,7 @@
 #include "platform/gtk/gtk_platform.h"
 #include "util/atomic_file.h"
 #include "util/gobject_ptr.h"
+#include "ipc/command_error.h"
 
 extern "C" const char quenby_icon_png[];
 extern "C" const char quenby_icon_png_end[];
@@ -353,7 +354,7 @@ GtkHostWindow* Application::findWindow(const std::string& label) {
 GtkHostWindow& Application::windowFor(const CommandCall& call) {
   std::string label = call.args.contains("label") && call.args["label"].is_string() ? call.args["label"].get<std::string>() : call.label;
   auto* window = findWindow(label);
-  if (!window) throw std::invalid_argument("No window labelled `" + label + "`");
+  if (!window) throw CommandArgumentError("No window labelled `" + label + "`");
   return *window;
 }
 

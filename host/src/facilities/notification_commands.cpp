@@ -12,11 +12,11 @@ using nlohmann::json;
 
 std::vector<int32_t> idsFrom(const json& args) {
   auto found = args.find("ids");
-  if (found == args.end() || !found->is_array()) throw std::invalid_argument("Argument `ids` must be a list of notification ids");
+  if (found == args.end() || !found->is_array()) throw CommandArgumentError("Argument `ids` must be a list of notification ids");
   std::vector<int32_t> ids;
   for (const auto& id : *found) {
     if (!id.is_number_integer() || id.get<int64_t>() < std::numeric_limits<int32_t>::min() || id.get<int64_t>() > std::numeric_limits<int32_t>::max())
-      throw std::invalid_argument("Argument `ids` must be a list of notification ids");
+      throw CommandArgumentError("Argument `ids` must be a list of notification ids");
     ids.push_back(static_cast<int32_t>(id.get<int64_t>()));
   }
   return ids;
@@ -38,7 +38,7 @@ void Facilities::registerNotificationCommands(CommandChannel& c) {
   c.add("notification.show", showOne);
   c.add("notification.batch", [this](CommandCall& call) {
     auto list = call.args.find("notifications");
-    if (list == call.args.end() || !list->is_array()) throw std::invalid_argument("Argument `notifications` must be a list");
+    if (list == call.args.end() || !list->is_array()) throw CommandArgumentError("Argument `notifications` must be a list");
     std::vector<Notification> notifications;
     for (const auto& entry : *list) notifications.push_back(notificationFrom(entry));
     return Answer::of(deliver(std::move(notifications)));

@@ -13,16 +13,16 @@ void Facilities::registerPathCommands(CommandChannel& c) {
     if (directory != "resource") return Answer::of(resolveDirectory(host_.userDirectories(), directory, path));
     std::string below = relativeBelow(path.empty() ? "." : path);
     if (below == ".") return Answer::of(host_.appOrigin());
-    if (!host_.assets()->find("/" + below)) throw std::invalid_argument("No resource `" + below + "`");
+    if (!host_.assets()->find("/" + below)) throw CommandArgumentError("No resource `" + below + "`");
     return Answer::of(host_.appOrigin() + "/" + below);
   });
   c.add("path.resource_dir", [this](CommandCall&) { return Answer::of(host_.appOrigin()); });
   c.add("path.join", [](CommandCall& call) {
     auto paths = call.args.find("paths");
-    if (paths == call.args.end() || !paths->is_array()) throw std::invalid_argument("Argument `paths` must be a list of strings");
+    if (paths == call.args.end() || !paths->is_array()) throw CommandArgumentError("Argument `paths` must be a list of strings");
     std::vector<std::string> segments;
     for (const auto& segment : *paths) {
-      if (!segment.is_string()) throw std::invalid_argument("Argument `paths` must be a list of strings");
+      if (!segment.is_string()) throw CommandArgumentError("Argument `paths` must be a list of strings");
       segments.push_back(segment.get<std::string>());
     }
     return Answer::of(joinPaths(segments));

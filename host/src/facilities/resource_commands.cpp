@@ -11,7 +11,7 @@ using nlohmann::json;
 
 const json& itemsArgument(const json& args) {
   auto items = args.find("items");
-  if (items == args.end()) throw std::invalid_argument("Missing argument `items`");
+  if (items == args.end()) throw CommandArgumentError("Missing argument `items`");
   return *items;
 }
 
@@ -29,7 +29,7 @@ void Facilities::registerResourceCommands(CommandChannel& c) {
     return Answer::of(resources_.add(call.label, std::make_shared<Image>(std::move(image))));
   });
   c.add("image.from_bytes", [this](CommandCall& call) {
-    if (call.body.empty()) throw std::invalid_argument("The picture's bytes go in the call's body");
+    if (call.body.empty()) throw CommandArgumentError("The picture's bytes go in the call's body");
     return Answer::of(resources_.add(call.label, std::make_shared<Image>(host_.decodeImage(call.body))));
   });
   c.add("image.size", [this](CommandCall& call) {

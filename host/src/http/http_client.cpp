@@ -12,6 +12,7 @@
 
 #include "app/build_config.h"
 #include "http/cookie_jar.h"
+#include "ipc/command_error.h"
 
 namespace quenby {
 
@@ -271,19 +272,19 @@ HttpClient::~HttpClient() {
 uint32_t HttpClient::fetch(FetchRequest request) {
   std::string method = request.method;
   std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
-  if (!isToken(method)) throw std::invalid_argument("Invalid HTTP method: " + request.method);
+  if (!isToken(method)) throw CommandArgumentError("Invalid HTTP method: " + request.method);
   request.method = method;
-  if (std::string reason = scope_.refusal(request.url); !reason.empty()) throw std::invalid_argument(reason);
+  if (std::string reason = scope_.refusal(request.url); !reason.empty()) throw CommandArgumentError(reason);
   for (const auto& [name, value] : request.headers) {
-    if (!isToken(name)) throw std::invalid_argument("Invalid header name: " + name);
+    if (!isToken(name)) throw CommandArgumentError("Invalid header name: " + name);
     if (value.find_first_of("\r\n") != std::string::npos || value.find('\0') != std::string::npos)
-      throw std::invalid_argument("Invalid value for header " + name);
+      throw CommandArgumentError("Invalid value for header " + name);
   }
   if ((request.acceptInvalidCerts || request.acceptInvalidHostnames) && !allowDanger_)
-    throw std::invalid_argument("The danger options are not allowed in this build");
-  if (request.maxRedirections && *request.maxRedirections < 0) throw std::invalid_argument("maxRedirections must not be negative");
+    throw CommandArgumentError("The danger options are not allowed in this build");
+  if (request.maxRedirections && *request.maxRedirections < 0) throw CommandArgumentError("maxRedirections must not be negative");
   if (request.streamedBodyLength && (!request.body.empty() || request.method == "GET" || request.method == "HEAD"))
-    throw std::invalid_argument("A streamed body replaces the body and needs a method that sends one");
+    throw CommandArgumentError("A streamed body replaces the body and needs a method that sends one");
 
   auto transfer = std::make_shared<Transfer>();
   transfer->request = std::move(request);
@@ -318,7 +319,7 @@ void HttpClient::writeBody(uint32_t requestId, std::string piece) {
   auto transfer = take(requests_, requestId, false);
   if (!transfer) throw std::runtime_error("Unknown request id " + std::to_string(requestId));
   std::unique_lock lock(transfer->mutex);
-  if (piece.size() > transfer->uploadAnnounced) throw std::invalid_argument("More body bytes than the request announced");
+  if (piece.size() > transfer->uploadAnnounced) throw CommandArgumentError("More body bytes than the request announced");
   // Memory stays bounded: wait while curl has not sent what it was given before.
   transfer->changed.wait(lock, [&] {
     return transfer->cancelled || transfer->finished || transfer->upload.size() - transfer->uploadOffset < kUploadBufferLimit;

@@ -10,6 +10,7 @@
 
 #include "http/body_ring.h"
 #include "http/url_scope.h"
+#include "ipc/command_error.h"
 
 namespace quenby {
 
@@ -64,9 +65,9 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
   ~HttpClient();
 
-  // Throws std::invalid_argument for a refused request (scope, method, headers, danger options).
+  // Throws CommandArgumentError for a refused request (scope, method, headers, danger options).
   uint32_t fetch(FetchRequest request);
-  // The next piece of a streamed request body. Throws std::invalid_argument for more bytes than
+  // The next piece of a streamed request body. Throws CommandArgumentError for more bytes than
   // announced, std::runtime_error when the transfer has ended or was cancelled.
   void writeBody(uint32_t requestId, std::string piece);
   // The response head and the id of its body. Throws std::runtime_error on failure or cancellation.

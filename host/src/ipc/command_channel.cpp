@@ -11,6 +11,7 @@
 #include "ipc/command_body.h"
 #include "ipc/permissions.h"
 #include "util/gobject_ptr.h"
+#include "ipc/command_error.h"
 
 namespace quenby {
 namespace {
@@ -91,7 +92,7 @@ Outcome guarded(Run&& run) {
   Outcome outcome;
   try {
     run(outcome);
-  } catch (const std::invalid_argument& error) {
+  } catch (const CommandArgumentError& error) {
     outcome.status = 400;
     outcome.error = error.what();
   } catch (const std::exception& error) {
@@ -168,7 +169,7 @@ void CommandChannel::handle(WebKitURISchemeRequest* request, const std::string& 
   if (!windowMayCall(label) || !commands_.contains(call->command)) return dispatch(call, [request](Outcome outcome) { finish(request, std::move(outcome)); });
   try {
     parseCommandBody(readBody(request), call->args, call->body);
-  } catch (const std::invalid_argument& error) {
+  } catch (const CommandArgumentError& error) {
     return finish(request, {400, {}, error.what()});
   } catch (const std::exception& error) {
     return finish(request, {500, {}, error.what()});
@@ -188,7 +189,7 @@ void CommandChannel::handle(WebKitUserMessage* message, const std::string& label
   if (windowMayCall(label) && commands_.contains(call->command)) {
     try {
       call->args = parseCommandArguments(g_variant_get_string(parameters, nullptr));
-    } catch (const std::invalid_argument& error) {
+    } catch (const CommandArgumentError& error) {
       return reply({400, {}, error.what()});
     }
   }

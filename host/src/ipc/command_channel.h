@@ -10,6 +10,7 @@
 #include <string>
 
 #include "util/unique_fd.h"
+#include "ipc/command_error.h"
 
 namespace quenby {
 
@@ -41,7 +42,7 @@ struct CommandCall {
   std::string body;  // raw bytes after the arguments
 };
 
-// A command throws std::invalid_argument for a refused call (answered 400) and anything else
+// A command throws CommandArgumentError for a refused call (answered 400) and anything else
 // derived from std::exception for a failure (answered 500); the message travels to the page.
 using CommandHandler = std::function<Answer(CommandCall&)>;
 // For a background command: tried first on the main thread, answers at once when it can do so

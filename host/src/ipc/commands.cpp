@@ -18,10 +18,10 @@ HeaderList headersFrom(const json& args) {
   HeaderList headers;
   auto found = args.find("headers");
   if (found == args.end() || found->is_null()) return headers;
-  if (!found->is_array()) throw std::invalid_argument("Argument `headers` must be a list of [name, value] pairs");
+  if (!found->is_array()) throw CommandArgumentError("Argument `headers` must be a list of [name, value] pairs");
   for (const auto& pair : *found) {
     if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string())
-      throw std::invalid_argument("Argument `headers` must be a list of [name, value] pairs");
+      throw CommandArgumentError("Argument `headers` must be a list of [name, value] pairs");
     headers.emplace_back(pair[0].get<std::string>(), pair[1].get<std::string>());
   }
   return headers;
@@ -36,9 +36,9 @@ std::string proxyFrom(const json& args) {
     if (entry == found->end() || entry->is_null()) continue;
     if (entry->is_string()) return entry->get<std::string>();
     if (entry->is_object() && entry->contains("url") && (*entry)["url"].is_string()) return (*entry)["url"].get<std::string>();
-    throw std::invalid_argument("Argument `proxy` is malformed");
+    throw CommandArgumentError("Argument `proxy` is malformed");
   }
-  if (!found->is_object()) throw std::invalid_argument("Argument `proxy` is malformed");
+  if (!found->is_object()) throw CommandArgumentError("Argument `proxy` is malformed");
   return {};
 }
 
@@ -82,7 +82,7 @@ void Application::registerCommands() {
   c.add("event.emit", none([this](CommandCall& call) { emitToAll(requireString(call.args, "event"), call.args.value("payload", json())); }));
   c.add("event.emit_to", none([this](CommandCall& call) {
           auto* target = findWindow(requireString(call.args, "target"));
-          if (!target) throw std::invalid_argument("No window labelled `" + requireString(call.args, "target") + "`");
+          if (!target) throw CommandArgumentError("No window labelled `" + requireString(call.args, "target") + "`");
           target->emit(requireString(call.args, "event"), call.args.value("payload", json()));
         }));
 
@@ -138,11 +138,11 @@ void Application::registerCommands() {
           WindowOptions options;
           options.label = requireString(call.args, "label");
           static const std::regex kLabel("window-[A-Za-z0-9_-]{1,100}");
-          if (!std::regex_match(options.label, kLabel)) throw std::invalid_argument("A new window's label must match window-*");
-          if (findWindow(options.label)) throw std::invalid_argument("A window labelled `" + options.label + "` already exists");
+          if (!std::regex_match(options.label, kLabel)) throw CommandArgumentError("A new window's label must match window-*");
+          if (findWindow(options.label)) throw CommandArgumentError("A window labelled `" + options.label + "` already exists");
           options.path = optionalString(call.args, "url").value_or("/");
           if (options.path.empty() || options.path.front() != '/' || options.path.starts_with("//"))
-            throw std::invalid_argument("A new window loads a path of the app, such as \"/\"");
+            throw CommandArgumentError("A new window loads a path of the app, such as \"/\"");
           options.title = optionalString(call.args, "title").value_or(config_.productName);
           options.width = static_cast<int>(optionalNumber(call.args, "width").value_or(1200));
           options.height = static_cast<int>(optionalNumber(call.args, "height").value_or(800));
@@ -151,7 +151,7 @@ void Application::registerCommands() {
           options.center = call.args.value("center", false);
           options.decorated = call.args.value("decorations", false);
           if (options.width <= 0 || options.height <= 0 || options.minWidth < 0 || options.minHeight < 0)
-            throw std::invalid_argument("Window sizes must be positive");
+            throw CommandArgumentError("Window sizes must be positive");
           openWindow(options);
         }));
   c.add("webview.list", [this](CommandCall&) {
@@ -162,7 +162,7 @@ void Application::registerCommands() {
   });
   c.add("webview.set_zoom", none([this](CommandCall& call) {
           auto level = optionalNumber(call.args, "value");
-          if (!level || *level <= 0 || *level > 10) throw std::invalid_argument("Argument `value` must be a zoom level above 0");
+          if (!level || *level <= 0 || *level > 10) throw CommandArgumentError("Argument `value` must be a zoom level above 0");
           windowFor(call).setZoom(*level);
         }));
   c.add("webview.position", [this](CommandCall& call) { return Answer::of(windowFor(call).describe().at("innerPosition")); });
@@ -187,11 +187,11 @@ void Application::registerCommands() {
         request.connectTimeoutMs = optionalInteger(call.args, "connectTimeout");
         request.proxy = proxyFrom(call.args);
         if (auto length = optionalInteger(call.args, "bodyLength")) {
-          if (*length < 0) throw std::invalid_argument("Argument `bodyLength` must not be negative");
+          if (*length < 0) throw CommandArgumentError("Argument `bodyLength` must not be negative");
           request.streamedBodyLength = static_cast<uint64_t>(*length);
         }
         if (auto danger = call.args.find("danger"); danger != call.args.end() && !danger->is_null()) {
-          if (!danger->is_object()) throw std::invalid_argument("Argument `danger` must be an object");
+          if (!danger->is_object()) throw CommandArgumentError("Argument `danger` must be an object");
           request.acceptInvalidCerts = danger->value("acceptInvalidCerts", false);
           request.acceptInvalidHostnames = danger->value("acceptInvalidHostnames", false);
         }
@@ -233,8 +233,8 @@ void Application::registerCommands() {
   // URL opener.
   c.add("opener.open", none([this](CommandCall& call) {
           std::string url = requireString(call.args, "path");
-          if (optionalString(call.args, "with")) throw std::invalid_argument("Opening with a named program is not allowed");
-          if (!openerAllows(url)) throw std::invalid_argument("Not allowed to open " + url + ": only http, https, mailto and tel URLs");
+          if (optionalString(call.args, "with")) throw CommandArgumentError("Opening with a named program is not allowed");
+          if (!openerAllows(url)) throw CommandArgumentError("Not allowed to open " + url + ": only http, https, mailto and tel URLs");
           opener_->open(url);
         }));
 
@@ -259,7 +259,7 @@ void Application::registerCommands() {
   // The offer checked last, and download progress for the window that asked.
   auto checkedOffer = [this] {
     std::lock_guard guard(offerMutex_);
-    if (!offer_) throw std::invalid_argument("No update to install: check for one first");
+    if (!offer_) throw CommandArgumentError("No update to install: check for one first");
     return *offer_;
   };
   auto progressFor = [this](const std::string& label) {
@@ -304,7 +304,7 @@ void Application::registerCommands() {
           std::lock_guard guard(offerMutex_);
           package = verifiedPackage_;
         }
-        if (!package) throw std::invalid_argument("No downloaded update to install: download one first");
+        if (!package) throw CommandArgumentError("No downloaded update to install: download one first");
         updater_->install(*package);
         std::lock_guard guard(offerMutex_);
         if (verifiedPackage_ == package) verifiedPackage_.reset();

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <stdexcept>
+
+#include "ipc/command_error.h"
 
 namespace quenby {
 namespace {
@@ -33,7 +34,7 @@ std::optional<std::string> canonicalKey(std::string_view text) {
 }  // namespace
 
 Accelerator Accelerator::parse(std::string_view text) {
-  auto invalid = [&] { return std::invalid_argument("Unknown accelerator `" + std::string(text) + "`"); };
+  auto invalid = [&] { return CommandArgumentError("Unknown accelerator `" + std::string(text) + "`"); };
   Accelerator accelerator;
   size_t start = 0;
   while (true) {

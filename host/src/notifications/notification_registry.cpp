@@ -7,6 +7,7 @@
 
 #include "notifications/timestamp.h"
 #include "util/json_args.h"
+#include "ipc/command_error.h"
 
 namespace quenby {
 namespace {
@@ -16,7 +17,7 @@ using nlohmann::json;
 std::string requireText(const json& value, const char* name, const char* what) {
   auto found = value.find(name);
   if (found == value.end() || !found->is_string() || found->get<std::string>().empty())
-    throw std::invalid_argument(std::string(what) + " needs a non-empty string `" + name + "`");
+    throw CommandArgumentError(std::string(what) + " needs a non-empty string `" + name + "`");
   return found->get<std::string>();
 }
 
@@ -46,11 +47,11 @@ json Notification::toJson() const {
 }
 
 Notification notificationFrom(const json& value) {
-  if (!value.is_object()) throw std::invalid_argument("A notification must be an object");
+  if (!value.is_object()) throw CommandArgumentError("A notification must be an object");
   Notification out;
   if (auto id = optionalInteger(value, "id")) {
     if (*id < std::numeric_limits<int32_t>::min() || *id > std::numeric_limits<int32_t>::max())
-      throw std::invalid_argument("A notification `id` must be a 32-bit integer");
+      throw CommandArgumentError("A notification `id` must be a 32-bit integer");
     out.id = static_cast<int32_t>(*id);
   }
   out.title = requireString(value, "title");
@@ -58,43 +59,43 @@ Notification notificationFrom(const json& value) {
   out.channelId = optionalString(value, "channelId");
   out.actionTypeId = optionalString(value, "actionTypeId");
   if (auto schedule = value.find("schedule"); schedule != value.end() && !schedule->is_null()) {
-    if (!schedule->is_object()) throw std::invalid_argument("A notification's `schedule` must be {at: \"date-time\"}");
+    if (!schedule->is_object()) throw CommandArgumentError("A notification's `schedule` must be {at: \"date-time\"}");
     out.at = parseTimestamp(requireString(*schedule, "at"));
   }
   return out;
 }
 
 NotificationChannel channelFrom(const json& value) {
-  if (!value.is_object()) throw std::invalid_argument("A channel must be an object");
+  if (!value.is_object()) throw CommandArgumentError("A channel must be an object");
   NotificationChannel channel;
   channel.id = requireText(value, "id", "A channel");
   channel.name = requireText(value, "name", "A channel");
   channel.description = optionalString(value, "description").value_or("");
   if (auto importance = optionalInteger(value, "importance")) {
-    if (*importance < 0 || *importance > 4) throw std::invalid_argument("A channel's `importance` runs from 0 (none) to 4 (high)");
+    if (*importance < 0 || *importance > 4) throw CommandArgumentError("A channel's `importance` runs from 0 (none) to 4 (high)");
     channel.importance = static_cast<int>(*importance);
   }
   return channel;
 }
 
 std::vector<ActionType> actionTypesFrom(const json& value) {
-  if (!value.is_array()) throw std::invalid_argument("Argument `types` must be a list of {id, actions: [{id, title}]}");
+  if (!value.is_array()) throw CommandArgumentError("Argument `types` must be a list of {id, actions: [{id, title}]}");
   std::vector<ActionType> out;
   std::set<std::string> ids;
   for (const auto& type : value) {
-    if (!type.is_object()) throw std::invalid_argument("An action type must be an object");
+    if (!type.is_object()) throw CommandArgumentError("An action type must be an object");
     ActionType parsed;
     parsed.id = requireText(type, "id", "An action type");
-    if (!ids.insert(parsed.id).second) throw std::invalid_argument("Action type `" + parsed.id + "` is given twice");
+    if (!ids.insert(parsed.id).second) throw CommandArgumentError("Action type `" + parsed.id + "` is given twice");
     auto actions = type.find("actions");
-    if (actions == type.end() || !actions->is_array()) throw std::invalid_argument("Action type `" + parsed.id + "` needs a list `actions`");
+    if (actions == type.end() || !actions->is_array()) throw CommandArgumentError("Action type `" + parsed.id + "` needs a list `actions`");
     std::set<std::string> actionIds;
     for (const auto& action : *actions) {
-      if (!action.is_object()) throw std::invalid_argument("An action must be an object");
+      if (!action.is_object()) throw CommandArgumentError("An action must be an object");
       NotificationAction entry{requireText(action, "id", "An action"), requireText(action, "title", "An action")};
       // "default" is the server's name for a click on the notification itself.
-      if (entry.id == "default") throw std::invalid_argument("The action id `default` is reserved for a click on the notification");
-      if (!actionIds.insert(entry.id).second) throw std::invalid_argument("Action `" + entry.id + "` is given twice in `" + parsed.id + "`");
+      if (entry.id == "default") throw CommandArgumentError("The action id `default` is reserved for a click on the notification");
+      if (!actionIds.insert(entry.id).second) throw CommandArgumentError("Action `" + entry.id + "` is given twice in `" + parsed.id + "`");
       parsed.actions.push_back(std::move(entry));
     }
     out.push_back(std::move(parsed));
@@ -105,7 +106,7 @@ std::vector<ActionType> actionTypesFrom(const json& value) {
 void NotificationRegistry::createChannel(NotificationChannel channel) { channels_[channel.id] = std::move(channel); }
 
 void NotificationRegistry::deleteChannel(const std::string& id) {
-  if (!channels_.erase(id)) throw std::invalid_argument("No notification channel `" + id + "`");
+  if (!channels_.erase(id)) throw CommandArgumentError("No notification channel `" + id + "`");
 }
 
 std::vector<NotificationChannel> NotificationRegistry::channels() const {
@@ -122,11 +123,11 @@ std::vector<Notification> NotificationRegistry::prepare(std::vector<Notification
   std::set<int32_t> given;
   for (const auto& notification : notifications) {
     if (notification.channelId && !channels_.contains(*notification.channelId))
-      throw std::invalid_argument("No notification channel `" + *notification.channelId + "`");
+      throw CommandArgumentError("No notification channel `" + *notification.channelId + "`");
     if (notification.actionTypeId && !actionTypes_.contains(*notification.actionTypeId))
-      throw std::invalid_argument("No action type `" + *notification.actionTypeId + "`");
+      throw CommandArgumentError("No action type `" + *notification.actionTypeId + "`");
     if (notification.id != 0 && !given.insert(notification.id).second)
-      throw std::invalid_argument("Notification id " + std::to_string(notification.id) + " is given twice");
+      throw CommandArgumentError("Notification id " + std::to_string(notification.id) + " is given twice");
   }
   int32_t next = nextId_;
   for (auto& notification : notifications) {
@@ -154,7 +155,7 @@ std::vector<NotificationAction> NotificationRegistry::actionsOf(const Notificati
 }
 
 void NotificationRegistry::schedule(Notification notification) {
-  if (!notification.at) throw std::invalid_argument("Notification " + std::to_string(notification.id) + " has no time to be shown at");
+  if (!notification.at) throw CommandArgumentError("Notification " + std::to_string(notification.id) + " has no time to be shown at");
   pending_[notification.id] = std::move(notification);
 }
 

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <regex>
-#include <stdexcept>
+
+#include "ipc/command_error.h"
 
 namespace quenby {
 namespace {
@@ -40,7 +41,7 @@ unsigned daysInMonth(int64_t year, unsigned month) {
 int64_t parseTimestamp(std::string_view text) {
   static const std::regex kFormat(R"((\d{4})-(\d{2})-(\d{2})[Tt](\d{2}):(\d{2}):(\d{2})(?:\.(\d{1,9}))?(?:([Zz])|([+-])(\d{2}):(\d{2})))");
   std::match_results<std::string_view::const_iterator> match;
-  auto invalid = [&] { return std::invalid_argument("`" + std::string(text) + "` is not a date-time such as 2026-12-16T14:00:00Z"); };
+  auto invalid = [&] { return CommandArgumentError("`" + std::string(text) + "` is not a date-time such as 2026-12-16T14:00:00Z"); };
   if (!std::regex_match(text.begin(), text.end(), match, kFormat)) throw invalid();
   auto number = [&](int group) { return std::stoi(match[group].str()); };
   int64_t year = number(1);

@@ -1,4 +1,5 @@
 #include "util/json_args.h"
+#include "ipc/command_error.h"
 
 #include <stdexcept>
 
@@ -6,14 +7,14 @@ namespace quenby {
 namespace {
 
 const nlohmann::json* field(const nlohmann::json& args, const char* name) {
-  if (!args.is_object()) throw std::invalid_argument("Command arguments must be an object");
+  if (!args.is_object()) throw CommandArgumentError("Command arguments must be an object");
   auto found = args.find(name);
   if (found == args.end() || found->is_null()) return nullptr;
   return &*found;
 }
 
-std::invalid_argument wrongType(const char* name, const char* type) {
-  return std::invalid_argument(std::string("Argument `") + name + "` must be " + type);
+CommandArgumentError wrongType(const char* name, const char* type) {
+  return CommandArgumentError(std::string("Argument `") + name + "` must be " + type);
 }
 
 }  // namespace
@@ -27,7 +28,7 @@ std::optional<std::string> optionalString(const nlohmann::json& args, const char
 
 std::string requireString(const nlohmann::json& args, const char* name) {
   auto value = optionalString(args, name);
-  if (!value) throw std::invalid_argument(std::string("Missing argument `") + name + "`");
+  if (!value) throw CommandArgumentError(std::string("Missing argument `") + name + "`");
   return *value;
 }
 
@@ -41,13 +42,13 @@ std::optional<int64_t> optionalInteger(const nlohmann::json& args, const char* n
 
 int64_t requireInteger(const nlohmann::json& args, const char* name) {
   auto value = optionalInteger(args, name);
-  if (!value) throw std::invalid_argument(std::string("Missing argument `") + name + "`");
+  if (!value) throw CommandArgumentError(std::string("Missing argument `") + name + "`");
   return *value;
 }
 
 bool requireBool(const nlohmann::json& args, const char* name) {
   auto value = field(args, name);
-  if (!value) throw std::invalid_argument(std::string("Missing argument `") + name + "`");
+  if (!value) throw CommandArgumentError(std::string("Missing argument `") + name + "`");
   if (!value->is_boolean()) throw wrongType(name, "a boolean");
   return value->get<bool>();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "ipc/command_error.h"
 
 namespace quenby {
 
@@ -20,7 +21,7 @@ std::unique_ptr<Tray> createTray(const std::string& id, const std::string& toolt
 
 std::unique_ptr<Notifier> createNotifier(const std::string& applicationName, NotifierEvents events);
 std::unique_ptr<Timer> startTimer(std::chrono::milliseconds delay, std::function<void()> fire);
-// Decodes a PNG picture; throws std::invalid_argument for anything else or a picture larger than
+// Decodes a PNG picture; throws CommandArgumentError for anything else or a picture larger than
 // Image::kMaxSide a side (refused from its header, before any pixel is decoded).
 Image decodeImage(std::string_view bytes);
 UserDirectories userDirectories();

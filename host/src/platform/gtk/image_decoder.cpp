@@ -4,6 +4,7 @@
 
 #include "platform/gtk/gtk_platform.h"
 #include "util/gobject_ptr.h"
+#include "ipc/command_error.h"
 
 namespace quenby {
 namespace {
@@ -34,9 +35,9 @@ Image decodeImage(std::string_view bytes) {
   std::string message = error ? error->message : closeError ? closeError->message : "";
   g_clear_error(&error);
   g_clear_error(&closeError);
-  if (tooLarge) throw std::invalid_argument("Pictures are at most " + std::to_string(Image::kMaxSide) + " pixels a side");
+  if (tooLarge) throw CommandArgumentError("Pictures are at most " + std::to_string(Image::kMaxSide) + " pixels a side");
   GdkPixbuf* decoded = ok && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
-  if (!decoded) throw std::invalid_argument("Not a PNG picture" + (message.empty() ? "" : ": " + message));
+  if (!decoded) throw CommandArgumentError("Not a PNG picture" + (message.empty() ? "" : ": " + message));
 
   auto rgba = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_add_alpha(decoded, FALSE, 0, 0, 0));
   if (!rgba) throw std::runtime_error("Out of memory decoding the picture");
