@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "http/cookie_jar.h"
@@ -31,6 +33,14 @@ class HttpClientTest : public testing::Test {
     server_.Get("/hop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/echo-cookie"); });
     server_.Get("/away", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("https://evil.example/"); });
     server_.Get("/no-content", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
+    // Answers only once the test lets it.
+    server_.Get("/stall", [this](const httplib::Request&, httplib::Response& response) {
+      std::unique_lock lock(stallMutex_);
+      stalled_ = true;
+      stallChanged_.notify_all();
+      stallChanged_.wait(lock, [&] { return released_; });
+      response.set_content("late", "text/plain");
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -41,6 +51,11 @@ class HttpClientTest : public testing::Test {
     client_ = std::make_unique<HttpClient>(UrlScope(origin_, "quenby.com"), jar_, false);
   }
   void TearDown() override {
+    {
+      std::lock_guard lock(stallMutex_);
+      released_ = true;
+      stallChanged_.notify_all();
+    }
     client_.reset();
     server_.stop();
     thread_.join();
@@ -77,6 +92,9 @@ class HttpClientTest : public testing::Test {
   std::filesystem::path folder_;
   std::shared_ptr<CookieJar> jar_;
   std::unique_ptr<HttpClient> client_;
+  std::mutex stallMutex_;
+  std::condition_variable stallChanged_;
+  bool stalled_ = false, released_ = false;
 };
 
 TEST_F(HttpClientTest, CarriesTheJarCookieAndSavesTheJar) {
@@ -201,6 +219,26 @@ TEST_F(HttpClientTest, CancellingEndsTransfersAndForgetsTheirIds) {
   auto [empty, emptyBody] = client_->send(client_->fetch(get("/no-content")));
   EXPECT_EQ(empty.status, 204);
   EXPECT_EQ(client_->readBody(emptyBody).bytes(), std::string(1, '\1'));
+}
+
+TEST_F(HttpClientTest, ShutdownCancelsTransfersUnderWayAndRefusesNewOnes) {
+  uint32_t requestId = client_->fetch(get("/stall"));
+  std::string error;
+  std::thread sender([&] {
+    try {
+      client_->send(requestId);
+    } catch (const std::runtime_error& failure) {
+      error = failure.what();
+    }
+  });
+  {
+    std::unique_lock lock(stallMutex_);
+    stallChanged_.wait(lock, [&] { return stalled_; });
+  }
+  client_->shutdown();  // returns with the transfer's thread joined, the service still silent
+  sender.join();
+  EXPECT_EQ(error, "Request cancelled");
+  EXPECT_THROW(client_->fetch(get("/login")), std::runtime_error);
 }
 
 TEST_F(HttpClientTest, AnUnreachableServiceFailsTheSendWithAMessage) {

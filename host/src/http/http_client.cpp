@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 #include "app/build_config.h"
 #include "http/cookie_jar.h"
@@ -27,7 +26,6 @@ struct Transfer {
   bool headReady = false;
   bool finished = false;
   bool cancelled = false;
-  bool running = false;
   std::string error;
   ResponseHead head;
   std::string location;  // of the response being received
@@ -167,7 +165,24 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return transfer->cancelled ? 1 : 0;
 }
 
+// Marks the transfer done, with `error` unless it has one already, and wakes its waiters.
+void conclude(Transfer& transfer, std::string error) {
+  std::lock_guard lock(transfer.mutex);
+  if (transfer.error.empty()) transfer.error = std::move(error);
+  transfer.finished = true;
+  transfer.body->finish(transfer.error);
+  transfer.easy = nullptr;
+  transfer.changed.notify_all();
+}
+
 void perform(std::shared_ptr<Transfer> transfer) {
+  bool cancelled;
+  {
+    std::lock_guard lock(transfer->mutex);
+    cancelled = transfer->cancelled;
+  }
+  // Cancelled while it waited for a thread.
+  if (cancelled) return conclude(*transfer, "Request cancelled");
   const FetchRequest& request = transfer->request;
   CURL* easy = curl_easy_init();
   transfer->easy = easy;
@@ -228,22 +243,19 @@ void perform(std::shared_ptr<Transfer> transfer) {
 
   CURLcode result = curl_easy_perform(easy);
   transfer->jar->saveIfChanged();
+  std::string error;
   {
     std::lock_guard lock(transfer->mutex);
-    if (result != CURLE_OK && transfer->error.empty())
-      transfer->error = transfer->cancelled ? "Request cancelled" : (errorText[0] ? errorText : curl_easy_strerror(result));
+    if (result != CURLE_OK)
+      error = transfer->cancelled ? "Request cancelled" : (errorText[0] ? errorText : curl_easy_strerror(result));
     if (result == CURLE_OK && !transfer->headReady) {
       char* effective = nullptr;
       curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
       transfer->head.url = effective ? effective : request.url;
       transfer->headReady = true;
     }
-    transfer->finished = true;
-    transfer->body->finish(transfer->error);
-    transfer->running = false;
-    transfer->easy = nullptr;
-    transfer->changed.notify_all();
   }
+  conclude(*transfer, std::move(error));
   curl_slist_free_all(headers);
   curl_easy_cleanup(easy);
 }
@@ -253,20 +265,25 @@ void perform(std::shared_ptr<Transfer> transfer) {
 HttpClient::HttpClient(UrlScope scope, std::shared_ptr<CookieJar> jar, bool allowDanger)
     : scope_(std::move(scope)), jar_(std::move(jar)), allowDanger_(allowDanger) {}
 
-HttpClient::~HttpClient() {
+HttpClient::~HttpClient() { shutdown(); }
+
+void HttpClient::shutdown() {
   std::vector<std::shared_ptr<Transfer>> all;
   {
     std::lock_guard guard(mutex_);
+    stopped_ = true;
     for (auto& weak : live_)
       if (auto transfer = weak.lock()) all.push_back(transfer);
+    live_.clear();
   }
   for (auto& transfer : all) {
     transfer->body->cancel();
-    std::unique_lock lock(transfer->mutex);
+    std::lock_guard lock(transfer->mutex);
     transfer->cancelled = true;
     transfer->changed.notify_all();
-    transfer->changed.wait(lock, [&] { return !transfer->running; });
   }
+  // Cancelled transfers end promptly: curl's progress callback aborts them and their waits wake.
+  transfers_.shutdown();
 }
 
 uint32_t HttpClient::fetch(FetchRequest request) {
@@ -293,16 +310,17 @@ uint32_t HttpClient::fetch(FetchRequest request) {
   transfer->scope = &scope_;
   transfer->protocols = scope_.serviceOrigin().starts_with("http://") ? "https,http" : "https";
   transfer->uploadAnnounced = transfer->request.streamedBodyLength.value_or(0);
-  transfer->running = true;
   uint32_t id;
   {
     std::lock_guard guard(mutex_);
+    if (stopped_) throw std::runtime_error("The HTTP client has shut down");
     id = nextId_++;
     requests_[id] = transfer;
     std::erase_if(live_, [](const auto& weak) { return weak.expired(); });
     live_.push_back(transfer);
   }
-  std::thread(perform, transfer).detach();
+  // Waits for a free thread when kMaxTransfers are running; send() waits for it all the same.
+  if (!transfers_.submit([transfer] { perform(transfer); })) conclude(*transfer, "The HTTP client has shut down");
   return id;
 }
 
