@@ -23,7 +23,7 @@ AppConfig buildConfiguration(const std::string& serviceUrl) {
   config.identifier = build::kIdentifier;
   config.serviceUrl = serviceUrl.empty() ? build::kServiceUrl : serviceUrl;
   while (!config.serviceUrl.empty() && config.serviceUrl.back() == '/') config.serviceUrl.pop_back();
-  config.appOrigin = std::string(kAppScheme) + "://localhost";
+  config.appOrigin = kAppOrigin;
   config.mainWindow.label = "main";
   config.mainWindow.path = "/";
   config.mainWindow.title = build::kProductName;

@@ -5,9 +5,9 @@
 #include <set>
 #include <stdexcept>
 
-#include "notifications/timestamp.h"
-#include "util/json_args.h"
+#include "ipc/command_args.h"
 #include "ipc/command_error.h"
+#include "notifications/timestamp.h"
 
 namespace quenby {
 namespace {
@@ -48,30 +48,32 @@ json Notification::toJson() const {
 
 Notification notificationFrom(const json& value) {
   if (!value.is_object()) throw CommandArgumentError("A notification must be an object");
+  ArgReader in(value, {});
   Notification out;
-  if (auto id = optionalInteger(value, "id")) {
+  if (auto id = in.optionalInteger("id")) {
     if (*id < std::numeric_limits<int32_t>::min() || *id > std::numeric_limits<int32_t>::max())
       throw CommandArgumentError("A notification `id` must be a 32-bit integer");
     out.id = static_cast<int32_t>(*id);
   }
-  out.title = requireString(value, "title");
-  out.body = optionalString(value, "body").value_or("");
-  out.channelId = optionalString(value, "channelId");
-  out.actionTypeId = optionalString(value, "actionTypeId");
+  out.title = in.string("title");
+  out.body = in.optionalString("body").value_or("");
+  out.channelId = in.optionalString("channelId");
+  out.actionTypeId = in.optionalString("actionTypeId");
   if (auto schedule = value.find("schedule"); schedule != value.end() && !schedule->is_null()) {
     if (!schedule->is_object()) throw CommandArgumentError("A notification's `schedule` must be {at: \"date-time\"}");
-    out.at = parseTimestamp(requireString(*schedule, "at"));
+    out.at = parseTimestamp(ArgReader(*schedule, {}).string("at"));
   }
   return out;
 }
 
 NotificationChannel channelFrom(const json& value) {
   if (!value.is_object()) throw CommandArgumentError("A channel must be an object");
+  ArgReader in(value, {});
   NotificationChannel channel;
   channel.id = requireText(value, "id", "A channel");
   channel.name = requireText(value, "name", "A channel");
-  channel.description = optionalString(value, "description").value_or("");
-  if (auto importance = optionalInteger(value, "importance")) {
+  channel.description = in.optionalString("description").value_or("");
+  if (auto importance = in.optionalInteger("importance")) {
     if (*importance < 0 || *importance > 4) throw CommandArgumentError("A channel's `importance` runs from 0 (none) to 4 (high)");
     channel.importance = static_cast<int>(*importance);
   }

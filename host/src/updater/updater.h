@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -32,6 +33,9 @@ class Updater {
  public:
   explicit Updater(UpdaterSettings settings);
 
+  // Ends the transfers under way and refuses new ones (at shutdown): they fail at once.
+  void stop() { stopped_ = true; }
+
   std::optional<UpdateOffer> check() const;
   // Downloads `offer` and verifies its signature; returns the verified package. Throws
   // std::runtime_error when either step fails.
@@ -46,6 +50,7 @@ class Updater {
 
   UpdaterSettings settings_;
   MinisignPublicKey key_;
+  std::atomic<bool> stopped_ = false;
 };
 
 }  // namespace quenby

@@ -4,10 +4,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/gtk/gtk_platform.h"
+#include "platform/platform.h"
 #include "util/gobject_ptr.h"
 
-namespace quenby {
+namespace quenby::platform {
 namespace {
 
 class LibnotifyNotifier final : public Notifier {
@@ -129,4 +129,4 @@ std::unique_ptr<Notifier> createNotifier(const std::string& applicationName, Not
   return std::make_unique<LibnotifyNotifier>(applicationName, std::move(events));
 }
 
-}  // namespace quenby
+}  // namespace quenby::platform

@@ -3,11 +3,11 @@
 
 #include <stdexcept>
 
-#include "platform/gtk/gtk_platform.h"
+#include "platform/platform.h"
 #include "util/atomic_file.h"
 #include "util/gobject_ptr.h"
 
-namespace quenby {
+namespace quenby::platform {
 namespace {
 
 // GTK's key and modifiers for an accelerator, shown beside the entry.
@@ -145,4 +145,4 @@ std::unique_ptr<Tray> createTray(const std::string& id, const std::string& toolt
   return std::make_unique<IndicatorTray>(id, tooltip, iconFile, entries, std::move(onSelect));
 }
 
-}  // namespace quenby
+}  // namespace quenby::platform

@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "platform/gtk/gtk_platform.h"
-#include "util/gobject_ptr.h"
 #include "ipc/command_error.h"
+#include "platform/platform.h"
+#include "util/gobject_ptr.h"
 
-namespace quenby {
+namespace quenby::platform {
 namespace {
 
 // Stops the loader at the header of a picture too large to hold.
@@ -49,4 +49,4 @@ Image decodeImage(std::string_view bytes) {
   return Image::fromRgba(width, height, std::move(out));
 }
 
-}  // namespace quenby
+}  // namespace quenby::platform

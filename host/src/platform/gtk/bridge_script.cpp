@@ -1,4 +1,4 @@
-#include "ipc/bridge_script.h"
+#include "platform/gtk/bridge_script.h"
 
 namespace quenby {
 
