@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "util/gobject_ptr.h"
+#include "platform/gtk/gobject_ptr.h"
 
 namespace quenby::platform::gtk {
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "platform/platform.h"
-#include "util/gobject_ptr.h"
+#include "platform/gtk/gobject_ptr.h"
 
 namespace quenby::platform {
 namespace {

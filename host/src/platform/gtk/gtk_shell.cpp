@@ -11,7 +11,7 @@
 #include "platform/gtk/gtk_command_channel.h"
 #include "platform/gtk/gtk_window.h"
 #include "platform/platform.h"
-#include "util/gobject_ptr.h"
+#include "platform/gtk/gobject_ptr.h"
 
 namespace quenby::platform {
 namespace gtk {

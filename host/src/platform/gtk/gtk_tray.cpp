@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 #include "util/atomic_file.h"
-#include "util/gobject_ptr.h"
+#include "platform/gtk/gobject_ptr.h"
 
 namespace quenby::platform {
 namespace {

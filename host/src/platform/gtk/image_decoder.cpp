@@ -4,7 +4,7 @@
 
 #include "ipc/command_error.h"
 #include "platform/platform.h"
-#include "util/gobject_ptr.h"
+#include "platform/gtk/gobject_ptr.h"
 
 namespace quenby::platform {
 namespace {
