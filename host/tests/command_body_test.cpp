@@ -27,8 +27,8 @@ TEST(CommandBody, SplitsArgumentsFromRawBytes) {
 TEST(CommandBody, RefusesMalformedFrames) {
   nlohmann::json args;
   std::string body;
-  for (const std::string& raw : {std::string("\x05\x00"), frame("[1, 2]", ""), frame("{nope", ""), frame("\"text\"", ""),
-                                 std::string("\xff\xff\xff\x7f{}", 6)})
+  for (const std::string& raw : {std::string("\x05\x00"), frame("[1, 2]", ""), frame("{nope", ""),
+                                 frame("\"text\"", ""), std::string("\xff\xff\xff\x7f{}", 6)})
     EXPECT_THROW(parseCommandBody(std::string(raw), args, body), CommandArgumentError) << raw;
 }
 

@@ -33,13 +33,15 @@ class CommandDispatcherTest : public testing::Test {
   CommandDispatcherTest() {
     registry_.add<GreetArgs>("test.greet", [this](const Caller& caller, GreetArgs& args) {
       ++runs_;
-      return nlohmann::json{{"to", args.name}, {"from", caller.label}, {"times", args.times.value_or(1)}, {"body", args.body}};
+      return nlohmann::json{
+          {"to", args.name}, {"from", caller.label}, {"times", args.times.value_or(1)}, {"body", args.body}};
     });
     registry_.add<NoArgs>("test.refuse", [] { throw CommandArgumentError("No such thing"); });
     registry_.add<NoArgs>("test.fail", [] { throw std::runtime_error("The disk is full"); });
     // A standard-library argument error deep inside a command is a failure of the host, not the caller's fault.
     registry_.add<NoArgs>("test.parse_number", [] { return std::stoi("many"); });
-    registry_.add<NoArgs>("test.thread", [] { return std::hash<std::thread::id>()(std::this_thread::get_id()); }, RunOn::Background);
+    registry_.add<NoArgs>(
+        "test.thread", [] { return std::hash<std::thread::id>()(std::this_thread::get_id()); }, RunOn::Background);
     registry_.addWithQuickPath<GreetArgs>(
         "test.quick",
         [](GreetArgs& args) -> std::optional<Answer> {
@@ -93,8 +95,7 @@ TEST_F(CommandDispatcherTest, RefusesCallersOutsideThePermissionSetAndUnknownCom
   for (const auto& [caller, command, status] : {
            Case{{"devtools", kApp, Frame::Top}, "test.greet", 403},
            Case{{"main", "https://evil.example", Frame::Top}, "test.greet", 403},
-           Case{{"main", kApp, Frame::Sub}, "test.greet", 403},
-           Case{{"main", kApp, Frame::Top}, "test.nothing", 404},
+           Case{{"main", kApp, Frame::Sub}, "test.greet", 403}, Case{{"main", kApp, Frame::Top}, "test.nothing", 404},
            Case{{"devtools", kApp, Frame::Top}, "test.nothing", 403},  // the caller is checked first
        }) {
     auto outcome = call(caller, command, R"({"name": "Ava"})");
@@ -144,7 +145,8 @@ TEST_F(CommandDispatcherTest, AFrameCarriesArgumentsAndRawBytes) {
                             [&](CommandOutcome out) { outcome = std::move(out); });
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->answer.json["body"], bytes);
-  dispatcher_.dispatchFrame(main_, "test.greet", std::string("\x09\x00", 2), [&](CommandOutcome out) { outcome = std::move(out); });
+  dispatcher_.dispatchFrame(main_, "test.greet", std::string("\x09\x00", 2),
+                            [&](CommandOutcome out) { outcome = std::move(out); });
   EXPECT_EQ(outcome->status, 400);
   EXPECT_EQ(outcome->error, "Malformed command body");
 }
@@ -158,7 +160,8 @@ TEST_F(CommandDispatcherTest, BackgroundCommandsRunOffTheMainThreadAndReplyOnIt)
 
   // The quick path answers on the spot when it can, else the command goes to the executor.
   outcome.reset();
-  dispatcher_.dispatchArguments(main_, "test.quick", R"({"name": "ready"})", [&](CommandOutcome out) { outcome = std::move(out); });
+  dispatcher_.dispatchArguments(main_, "test.quick", R"({"name": "ready"})",
+                                [&](CommandOutcome out) { outcome = std::move(out); });
   ASSERT_TRUE(outcome);
   EXPECT_EQ(outcome->answer.json, "at once");
   EXPECT_EQ(call(main_, "test.quick", R"({"name": "later"})").answer.json, "later");

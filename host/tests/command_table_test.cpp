@@ -28,7 +28,8 @@ namespace {
 std::set<std::string> documentedCommands() {
   std::ifstream file(QUENBY_HOST_README);
   std::string line;
-  while (std::getline(file, line) && !line.starts_with("| Facility | Commands |")) {}
+  while (std::getline(file, line) && !line.starts_with("| Facility | Commands |")) {
+  }
   std::set<std::string> names;
   static const std::regex kSpan("`([a-z_]+\\.[a-z_]+)[` ]");
   while (std::getline(file, line) && line.starts_with("|"))
@@ -49,8 +50,8 @@ TEST(CommandTable, TheReadmeNamesExactlyTheRegisteredCommands) {
   services.createNotifier = [](platform::NotifierEvents) { return std::unique_ptr<platform::Notifier>(); };
   WindowSet windows({}, {}, {});
   AppFacility app(config, windows, services);
-  HttpClient http(UrlScope(build::kServiceUrl, build::kWebDomain), std::make_shared<CookieJar>(folders.cache / ".cookies"),
-                  build::kDevelopment);
+  HttpClient http(UrlScope(build::kServiceUrl, build::kWebDomain),
+                  std::make_shared<CookieJar>(folders.cache / ".cookies"), build::kDevelopment);
   NoOpener opener;
   WindowStateKeeper windowStates(folders.config / ".window-state.json", windows, services);
   NotificationFacility notifications(windows, services);

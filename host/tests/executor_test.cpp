@@ -45,7 +45,8 @@ TEST(Executor, RunsAtMostItsLimitAtOnceAndTheRestInTurn) {
   for (int i = 0; i < 6; ++i) {
     ASSERT_TRUE(executor.submit([&] {
       int now = ++running;
-      for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {}
+      for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+      }
       gate.pass();
       --running;
       ++done;
@@ -74,7 +75,8 @@ TEST(Executor, ShutdownJoinsTheRunningTaskAndDropsTheWaitingOnesUnrun) {
 
   std::thread stopper([&] { executor.shutdown(); });
   // Once shutdown has begun nothing more is taken.
-  while (executor.submit([&] { queuedRan = true; })) {}
+  while (executor.submit([&] { queuedRan = true; })) {
+  }
   EXPECT_FALSE(finished);  // shutdown is still waiting for the running task
   gate.open();
   stopper.join();

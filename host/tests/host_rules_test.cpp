@@ -28,16 +28,26 @@ TEST(DeepLink, LogsNeverShowTheToken) {
 }
 
 TEST(Opener, OpensOnlyWebMailAndPhoneAddresses) {
-  for (const char* url : {"https://quenby.com/docs", "http://example.com", "MAILTO:support@quenby.com", "tel:+61200000000"})
+  for (const char* url :
+       {"https://quenby.com/docs", "http://example.com", "MAILTO:support@quenby.com", "tel:+61200000000"})
     EXPECT_TRUE(openerAllows(url)) << url;
-  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "quenby://x", "smb://host/share", "https://", "", "https://a b"})
+  for (const char* url :
+       {"file:///etc/passwd", "javascript:alert(1)", "quenby://x", "smb://host/share", "https://", "", "https://a b"})
     EXPECT_FALSE(openerAllows(url)) << url;
 }
 
 TEST(WindowState, RoundTripsThroughTheFileAndSurvivesCorruption) {
-  auto file = std::filesystem::temp_directory_path() / ("quenby-state-" + std::to_string(::getpid())) / ".window-state.json";
-  WindowState main{.x = 40, .y = 30, .width = 1000, .height = 700, .hasPosition = true, .maximized = true, .visible = false,
-                   .decorated = false, .fullscreen = false};
+  auto file =
+      std::filesystem::temp_directory_path() / ("quenby-state-" + std::to_string(::getpid())) / ".window-state.json";
+  WindowState main{.x = 40,
+                   .y = 30,
+                   .width = 1000,
+                   .height = 700,
+                   .hasPosition = true,
+                   .maximized = true,
+                   .visible = false,
+                   .decorated = false,
+                   .fullscreen = false};
   WindowState extra{.width = 900, .height = 650, .fullscreen = true};
   {
     WindowStateStore store(file);

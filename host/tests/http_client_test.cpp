@@ -30,8 +30,11 @@ class HttpClientTest : public testing::Test {
     server_.Get("/big", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(std::string(kBig, 'b'), "application/octet-stream");
     });
-    server_.Get("/hop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/echo-cookie"); });
-    server_.Get("/away", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("https://evil.example/"); });
+    server_.Get("/hop",
+                [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/echo-cookie"); });
+    server_.Get("/away", [](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect("https://evil.example/");
+    });
     server_.Get("/no-content", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
     // Answers only once the test lets it.
     server_.Get("/stall", [this](const httplib::Request&, httplib::Response& response) {
@@ -128,13 +131,15 @@ TEST_F(HttpClientTest, StreamsLargeBodiesInBoundedChunksAndSendsRawBytes) {
 TEST_F(HttpClientTest, StreamsARequestBodyHandedOverInPieces) {
   // Larger than the upload bound, so the writer has to wait for curl to take pieces.
   std::string body;
-  for (size_t i = 0; body.size() < HttpClient::kUploadBufferLimit * 2 + 5; ++i) body.push_back(static_cast<char>(i * 7 % 256));
+  for (size_t i = 0; body.size() < HttpClient::kUploadBufferLimit * 2 + 5; ++i)
+    body.push_back(static_cast<char>(i * 7 % 256));
   FetchRequest post = get("/echo");
   post.method = "POST";
   post.streamedBodyLength = body.size();
   uint32_t requestId = client_->fetch(post);
   const size_t piece = 3 * 1024 * 1024 + 1;
-  for (size_t offset = 0; offset < body.size(); offset += piece) client_->writeBody(requestId, body.substr(offset, piece));
+  for (size_t offset = 0; offset < body.size(); offset += piece)
+    client_->writeBody(requestId, body.substr(offset, piece));
   EXPECT_THROW(client_->writeBody(requestId, "x"), CommandArgumentError) << "more than announced";
   auto [head, bodyId] = client_->send(requestId);
   EXPECT_EQ(head.status, 200);

@@ -14,10 +14,10 @@ TEST(PathOps, NormaliseJoinAndSplit) {
     const char* base;
     const char* dir;
   };
-  for (auto [path, normal, base, dir] : {Case{"/a/b/../c/./d.txt", "/a/c/d.txt", "d.txt", "/a/b/../c/."}, Case{"a//b/", "a/b", "b", "a"},
-                                         Case{"/../x", "/x", "x", "/.."}, Case{"../a/../../b", "../../b", "b", "../a/../.."},
-                                         Case{"/", "/", "", "/"}, Case{"", ".", "", "."}, Case{"file", "file", "file", "."},
-                                         Case{"./", ".", ".", "."}}) {
+  for (auto [path, normal, base, dir] :
+       {Case{"/a/b/../c/./d.txt", "/a/c/d.txt", "d.txt", "/a/b/../c/."}, Case{"a//b/", "a/b", "b", "a"},
+        Case{"/../x", "/x", "x", "/.."}, Case{"../a/../../b", "../../b", "b", "../a/../.."}, Case{"/", "/", "", "/"},
+        Case{"", ".", "", "."}, Case{"file", "file", "file", "."}, Case{"./", ".", ".", "."}}) {
     EXPECT_EQ(normalizePath(path), normal) << path;
     EXPECT_EQ(baseName(path), base) << path;
     EXPECT_EQ(dirName(path), dir) << path;
@@ -30,7 +30,10 @@ TEST(PathOps, NormaliseJoinAndSplit) {
 }
 
 TEST(PathOps, ResolvesTheUserFoldersWithoutLeavingThem) {
-  UserDirectories folders{"/home/u", "/home/u/.cache", "/home/u/.config", "/home/u/.local/share", "/home/u/Downloads", "", "/home/u/Documents", "/tmp"};
+  UserDirectories folders{"/home/u",           "/home/u/.cache",
+                          "/home/u/.config",   "/home/u/.local/share",
+                          "/home/u/Downloads", "",
+                          "/home/u/Documents", "/tmp"};
   EXPECT_EQ(resolveDirectory(folders, "download"), "/home/u/Downloads");
   EXPECT_EQ(resolveDirectory(folders, "document", "plans/./a.pdf"), "/home/u/Documents/plans/a.pdf");
   EXPECT_EQ(resolveDirectory(folders, "temp", "x/.."), "/tmp");

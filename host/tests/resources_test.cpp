@@ -42,14 +42,17 @@ TEST(Image, RgbaMustMatchTheSizes) {
     int64_t width, height;
     size_t bytes;
   };
-  for (auto [width, height, bytes] : {Case{2, 3, 23}, Case{2, 3, 25}, Case{0, 3, 0}, Case{-2, -3, 24}, Case{Image::kMaxSide + 1, 1, 4 * (Image::kMaxSide + 1)}})
-    EXPECT_THROW(Image::fromRgba(width, height, std::string(bytes, 'x')), CommandArgumentError) << width << "x" << height << " " << bytes;
+  for (auto [width, height, bytes] : {Case{2, 3, 23}, Case{2, 3, 25}, Case{0, 3, 0}, Case{-2, -3, 24},
+                                      Case{Image::kMaxSide + 1, 1, 4 * (Image::kMaxSide + 1)}})
+    EXPECT_THROW(Image::fromRgba(width, height, std::string(bytes, 'x')), CommandArgumentError)
+        << width << "x" << height << " " << bytes;
 }
 
 TEST(Menu, BuildsReadsBackAndChangesItems) {
   auto menu = Menu::fromJson(json::parse(R"([{"id":"open","text":"Open","accelerator":"CmdOrCtrl+O"},{"separator":true},
                                              {"id":"quit","text":"Quit","enabled":false}])"));
-  EXPECT_EQ(menu.itemsJson(), json::parse(R"([{"id":"open","text":"Open","enabled":true,"accelerator":"CmdOrCtrl+O"},{"separator":true},
+  EXPECT_EQ(menu.itemsJson(),
+            json::parse(R"([{"id":"open","text":"Open","enabled":true,"accelerator":"CmdOrCtrl+O"},{"separator":true},
                                               {"id":"quit","text":"Quit","enabled":false,"accelerator":null}])"));
   menu.setText("open", "Open…");
   menu.setEnabled("quit", true);
@@ -63,10 +66,11 @@ TEST(Menu, BuildsReadsBackAndChangesItems) {
 
 TEST(Menu, MalformedItemsChangeNothing) {
   auto menu = Menu::fromJson(json::parse(R"([{"id":"a","text":"A"}])"));
-  for (const char* items : {R"({"id":"b"})", R"([{"id":"b"}])", R"([{"text":"B"}])", R"([{"id":"","text":"B"}])",
-                            R"([{"id":"b","text":"B","enabled":"yes"}])", R"([{"id":"b","text":"B","accelerator":"Ctrl+Shift"}])",
-                            R"([{"separator":true,"id":"s"}])", R"([{"id":"b","text":"B"},{"id":"a","text":"again"}])",
-                            R"([{"id":"b","text":"B"},{"id":"b","text":"twice"}])", R"([7])"}) {
+  for (const char* items :
+       {R"({"id":"b"})", R"([{"id":"b"}])", R"([{"text":"B"}])", R"([{"id":"","text":"B"}])",
+        R"([{"id":"b","text":"B","enabled":"yes"}])", R"([{"id":"b","text":"B","accelerator":"Ctrl+Shift"}])",
+        R"([{"separator":true,"id":"s"}])", R"([{"id":"b","text":"B"},{"id":"a","text":"again"}])",
+        R"([{"id":"b","text":"B"},{"id":"b","text":"twice"}])", R"([7])"}) {
     EXPECT_THROW(menu.append(json::parse(items)), CommandArgumentError) << items;
     EXPECT_EQ(menu.items().size(), 1u) << items;
   }
@@ -77,7 +81,8 @@ TEST(Accelerator, ParsesModifiersAndKeys) {
   EXPECT_EQ(Accelerator::parse("alt+f4"), (Accelerator{false, false, true, "F4"}));
   EXPECT_EQ(Accelerator::parse("Ctrl++"), (Accelerator{true, false, false, "Plus"}));
   EXPECT_EQ(Accelerator::parse("PageDown"), (Accelerator{false, false, false, "PageDown"}));
-  for (const char* bad : {"", "Ctrl+", "Ctrl+Ctrl+S", "Hyper+S", "Ctrl+F25", "Ctrl+F0", "Ctrl+SS", "Ctrl+é", "Ctrl+fé", "+S"})
+  for (const char* bad :
+       {"", "Ctrl+", "Ctrl+Ctrl+S", "Hyper+S", "Ctrl+F25", "Ctrl+F0", "Ctrl+SS", "Ctrl+é", "Ctrl+fé", "+S"})
     EXPECT_THROW(Accelerator::parse(bad), CommandArgumentError) << bad;
 }
 

@@ -27,10 +27,13 @@ AppConfig buildConfiguration(const std::string& serviceUrl) {
   config.mainWindow.label = "main";
   config.mainWindow.path = "/";
   config.mainWindow.title = build::kProductName;
-  config.assets = std::make_unique<AssetTable>(std::string_view(quenby_asset_blob, quenby_asset_blob_end - quenby_asset_blob));
-  if (!config.assets->find("/index.html")) throw std::runtime_error("the asset table has no entry document /index.html");
+  config.assets =
+      std::make_unique<AssetTable>(std::string_view(quenby_asset_blob, quenby_asset_blob_end - quenby_asset_blob));
+  if (!config.assets->find("/index.html"))
+    throw std::runtime_error("the asset table has no entry document /index.html");
   UrlScope scope(config.serviceUrl, build::kWebDomain);
-  config.contentSecurityPolicy = contentSecurityPolicy(config.appOrigin, scope.serviceOrigin(), config.assets->scriptHashes());
+  config.contentSecurityPolicy =
+      contentSecurityPolicy(config.appOrigin, scope.serviceOrigin(), config.assets->scriptHashes());
   return config;
 }
 

@@ -30,7 +30,9 @@ namespace {
 // Background commands that may run at once (HTTP sends and reads, downloads); later ones wait.
 constexpr size_t kBackgroundCommands = 32;
 
-std::string_view iconPng() { return {quenby_icon_png, static_cast<size_t>(quenby_icon_png_end - quenby_icon_png)}; }
+std::string_view iconPng() {
+  return {quenby_icon_png, static_cast<size_t>(quenby_icon_png_end - quenby_icon_png)};
+}
 
 PlatformServices backendServices() {
   PlatformServices services;
@@ -72,7 +74,8 @@ Application::Application(int argc, char** argv)
                     }}) {
   serviceUrl_ = build::kServiceUrl;
   while (!serviceUrl_.empty() && serviceUrl_.back() == '/') serviceUrl_.pop_back();
-  automation_ = arguments_.size() > 1 && std::find(arguments_.begin() + 1, arguments_.end(), "--automation") != arguments_.end();
+  automation_ =
+      arguments_.size() > 1 && std::find(arguments_.begin() + 1, arguments_.end(), "--automation") != arguments_.end();
   // The integration tests drive a development build through WebDriver against their own loopback
   // server; only then may the command line name another loopback service address.
   static const std::regex kLoopback("--service-url=(http://127\\.0\\.0\\.1:[0-9]{1,5})");
@@ -123,13 +126,17 @@ void Application::registerHttpClient() {
   http_ = std::make_unique<HttpClient>(UrlScope(serviceUrl_, build::kWebDomain), jar_, build::kDevelopment);
 }
 
-void Application::registerOpener() { opener_ = platform::createOpener(); }
+void Application::registerOpener() {
+  opener_ = platform::createOpener();
+}
 
 void Application::registerWindowState() {
   windowStates_ = std::make_unique<WindowStateKeeper>(folders_.config / ".window-state.json", windows_, services_);
 }
 
-void Application::registerNotifications() { notifications_ = std::make_unique<NotificationFacility>(windows_, services_); }
+void Application::registerNotifications() {
+  notifications_ = std::make_unique<NotificationFacility>(windows_, services_);
+}
 
 void Application::registerSingleInstance() {
   platform::ShellSetup setup;
@@ -154,7 +161,9 @@ void Application::registerSingleInstance() {
   shell_ = platform::createShell(std::move(setup), std::move(handlers));
 }
 
-void Application::registerDeepLinks() { deepLinks_ = std::make_unique<DeepLinks>(windows_); }
+void Application::registerDeepLinks() {
+  deepLinks_ = std::make_unique<DeepLinks>(windows_);
+}
 
 void Application::registerProcessControl() {
   exitCode_ = 0;
@@ -184,18 +193,20 @@ void Application::startupHook() {
     writeFileAtomically(iconFile, iconPng(), 0644);
   }
   tray_ = std::make_unique<TrayFacility>(build::kIdentifier, resources_, windows_);
-  std::vector<platform::TrayMenuEntry> entries = {{"show", "Show Quenby"}, {"hide", "Hide"}, {"", ""}, {"quit", "Quit"}};
-  tray_->attach(platform::createTray(build::kIdentifier, build::kProductName, iconFile, entries, [this](const std::string& id) {
-    if (id == "show") {
-      showMain();
-    } else if (id == "hide") {
-      if (auto* main = windows_.find("main")) main->hide();
-    } else if (id == "quit") {
-      exit(0);
-    } else {
-      tray_->selected(id);
-    }
-  }));
+  std::vector<platform::TrayMenuEntry> entries = {
+      {"show", "Show Quenby"}, {"hide", "Hide"}, {"", ""}, {"quit", "Quit"}};
+  tray_->attach(
+      platform::createTray(build::kIdentifier, build::kProductName, iconFile, entries, [this](const std::string& id) {
+        if (id == "show") {
+          showMain();
+        } else if (id == "hide") {
+          if (auto* main = windows_.find("main")) main->hide();
+        } else if (id == "quit") {
+          exit(0);
+        } else {
+          tray_->selected(id);
+        }
+      }));
 
   registerCommands(registry_, {.config = config_,
                                .folders = folders_,

@@ -17,7 +17,8 @@ uint32_t ListenerRegistry::add(const std::string& window, const std::string& kin
 
 void ListenerRegistry::remove(const std::string& window, int64_t id) {
   auto found = id > 0 && id <= UINT32_MAX ? entries_.find(static_cast<uint32_t>(id)) : entries_.end();
-  if (found == entries_.end() || found->second.window != window) throw CommandArgumentError("No listener " + std::to_string(id) + " in this window");
+  if (found == entries_.end() || found->second.window != window)
+    throw CommandArgumentError("No listener " + std::to_string(id) + " in this window");
   entries_.erase(found);
 }
 

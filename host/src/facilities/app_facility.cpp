@@ -15,13 +15,17 @@ void AppFacility::registerCommands(CommandRegistry& c) {
   c.add<NoArgs>("app.identifier", [this] { return config_.identifier; });
   c.add<NoArgs>("app.bundle_type", [this] { return services_.bundleType(); });
   c.add<NoArgs>("app.shell_version", [this] { return services_.webViewVersion(); });
-  c.add<ListenerKindArgs>("app.register_listener",
-                          [this](const Caller& caller, ListenerKindArgs& args) { return listeners_.add(caller.label, args.event); });
-  c.add<ListenerIdArgs>("app.remove_listener",
-                        [this](const Caller& caller, ListenerIdArgs& args) { listeners_.remove(caller.label, args.id); });
+  c.add<ListenerKindArgs>("app.register_listener", [this](const Caller& caller, ListenerKindArgs& args) {
+    return listeners_.add(caller.label, args.event);
+  });
+  c.add<ListenerIdArgs>("app.remove_listener", [this](const Caller& caller, ListenerIdArgs& args) {
+    listeners_.remove(caller.label, args.id);
+  });
 }
 
-void AppFacility::reopened() { windows_.emitToListeners(listeners_, "reopened", "app-reopened", nlohmann::json::object()); }
+void AppFacility::reopened() {
+  windows_.emitToListeners(listeners_, "reopened", "app-reopened", nlohmann::json::object());
+}
 
 void AppFacility::mainVisibilityChanged(bool visible) {
   if (visible == mainVisible_) return;
@@ -30,6 +34,8 @@ void AppFacility::mainVisibilityChanged(bool visible) {
                            nlohmann::json::object());
 }
 
-void AppFacility::windowClosed(const std::string& label) { listeners_.forgetWindow(label); }
+void AppFacility::windowClosed(const std::string& label) {
+  listeners_.forgetWindow(label);
+}
 
 }  // namespace quenby

@@ -29,7 +29,8 @@ std::string proxyFrom(ArgReader& in) {
     auto entry = proxy->find(key);
     if (entry == proxy->end() || entry->is_null()) continue;
     if (entry->is_string()) return entry->get<std::string>();
-    if (entry->is_object() && entry->contains("url") && (*entry)["url"].is_string()) return (*entry)["url"].get<std::string>();
+    if (entry->is_object() && entry->contains("url") && (*entry)["url"].is_string())
+      return (*entry)["url"].get<std::string>();
     throw CommandArgumentError("Argument `proxy` is malformed");
   }
   return {};
@@ -66,7 +67,9 @@ struct WriteBodyArgs {
   static WriteBodyArgs parse(ArgReader& in) { return {static_cast<uint32_t>(in.integer("rid")), in.takeBody()}; }
 };
 
-uint32_t idOf(const RidArgs& args) { return static_cast<uint32_t>(args.rid); }
+uint32_t idOf(const RidArgs& args) {
+  return static_cast<uint32_t>(args.rid);
+}
 
 Answer bodyAnswer(const BodyChunk& chunk) {
   if (!chunk.region.inPlace) return Answer::ofBytes(chunk.bytes());
@@ -77,7 +80,8 @@ Answer bodyAnswer(const BodyChunk& chunk) {
 }  // namespace
 
 void registerHttpCommands(CommandRegistry& c, HttpClient& http) {
-  c.add<FetchArgs>("http.fetch", [&http](FetchArgs& args) { return http.fetch(std::move(args.request)); }, RunOn::Background);
+  c.add<FetchArgs>(
+      "http.fetch", [&http](FetchArgs& args) { return http.fetch(std::move(args.request)); }, RunOn::Background);
   c.add<WriteBodyArgs>(
       "http.write_body", [&http](WriteBodyArgs& args) { http.writeBody(args.rid, std::move(args.piece)); },
       RunOn::Background);
@@ -87,7 +91,11 @@ void registerHttpCommands(CommandRegistry& c, HttpClient& http) {
         auto [head, bodyId] = http.send(idOf(args));
         json headers = json::array();
         for (const auto& [name, value] : head.headers) headers.push_back({name, value});
-        return json{{"status", head.status}, {"statusText", head.statusText}, {"url", head.url}, {"headers", headers}, {"rid", bodyId}};
+        return json{{"status", head.status},
+                    {"statusText", head.statusText},
+                    {"url", head.url},
+                    {"headers", headers},
+                    {"rid", bodyId}};
       },
       RunOn::Background);
   c.addWithQuickPath<RidArgs>(
@@ -99,7 +107,8 @@ void registerHttpCommands(CommandRegistry& c, HttpClient& http) {
       [&http](RidArgs& args) { return bodyAnswer(http.readBody(idOf(args))); });
   c.add<RidArgs>("http.cancel", [&http](RidArgs& args) { http.cancel(idOf(args)); });
   c.add<RidArgs>("http.cancel_body", [&http](RidArgs& args) { http.cancelBody(idOf(args)); });
-  c.add<NoArgs>("http.forget_session_cookies", [&http] { http.forgetSessionCookies(); }, RunOn::Background);
+  c.add<NoArgs>(
+      "http.forget_session_cookies", [&http] { http.forgetSessionCookies(); }, RunOn::Background);
 }
 
 }  // namespace quenby

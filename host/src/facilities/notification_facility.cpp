@@ -109,8 +109,10 @@ void NotificationFacility::registerCommands(CommandRegistry& c) {
     }
   });
 
-  c.add<ChannelArgs>("notification.create_channel", [this](ChannelArgs& args) { registry_.createChannel(args.channel); });
-  c.add<ChannelIdArgs>("notification.delete_channel", [this](ChannelIdArgs& args) { registry_.deleteChannel(args.id); });
+  c.add<ChannelArgs>("notification.create_channel",
+                     [this](ChannelArgs& args) { registry_.createChannel(args.channel); });
+  c.add<ChannelIdArgs>("notification.delete_channel",
+                       [this](ChannelIdArgs& args) { registry_.deleteChannel(args.id); });
   c.add<NoArgs>("notification.list_channels", [this] {
     json out = json::array();
     for (const auto& channel : registry_.channels()) out.push_back(channel.toJson());
@@ -122,11 +124,14 @@ void NotificationFacility::registerCommands(CommandRegistry& c) {
   c.add<ListenerKindArgs>("notification.register_listener", [this](const Caller& caller, ListenerKindArgs& args) {
     return listeners_.add(caller.label, args.event);
   });
-  c.add<ListenerIdArgs>("notification.remove_listener",
-                        [this](const Caller& caller, ListenerIdArgs& args) { listeners_.remove(caller.label, args.id); });
+  c.add<ListenerIdArgs>("notification.remove_listener", [this](const Caller& caller, ListenerIdArgs& args) {
+    listeners_.remove(caller.label, args.id);
+  });
 }
 
-void NotificationFacility::windowClosed(const std::string& label) { listeners_.forgetWindow(label); }
+void NotificationFacility::windowClosed(const std::string& label) {
+  listeners_.forgetWindow(label);
+}
 
 json NotificationFacility::deliver(std::vector<Notification> notifications) {
   auto prepared = registry_.prepare(std::move(notifications));

@@ -10,7 +10,8 @@ struct OpenArgs {
   static OpenArgs parse(ArgReader& in) {
     std::string url = in.string("path");
     if (in.optionalString("with")) throw CommandArgumentError("Opening with a named program is not allowed");
-    if (!openerAllows(url)) throw CommandArgumentError("Not allowed to open " + url + ": only http, https, mailto and tel URLs");
+    if (!openerAllows(url))
+      throw CommandArgumentError("Not allowed to open " + url + ": only http, https, mailto and tel URLs");
     return {std::move(url)};
   }
 };

@@ -21,7 +21,10 @@ void UpdaterFacility::registerCommands(CommandRegistry& c) {
         std::lock_guard guard(mutex_);
         offer_ = offer;
         if (!offer) return json();
-        return json{{"version", offer->version}, {"body", offer->notes}, {"date", offer->date}, {"currentVersion", currentVersion_}};
+        return json{{"version", offer->version},
+                    {"body", offer->notes},
+                    {"date", offer->date},
+                    {"currentVersion", currentVersion_}};
       },
       RunOn::Background);
   c.add<NoArgs>(
@@ -35,7 +38,8 @@ void UpdaterFacility::registerCommands(CommandRegistry& c) {
           std::lock_guard guard(mutex_);
           verifiedPackage_.reset();
         }
-        auto package = std::make_shared<const std::string>(updater_.download(checkedOffer(), progressFor(caller.label)));
+        auto package =
+            std::make_shared<const std::string>(updater_.download(checkedOffer(), progressFor(caller.label)));
         std::lock_guard guard(mutex_);
         verifiedPackage_ = package;
       },
@@ -65,7 +69,8 @@ UpdateOffer UpdaterFacility::checkedOffer() {
 DownloadProgress UpdaterFacility::progressFor(const std::string& label) {
   // Raised on the download's thread; the window is reached on the main thread, if it is still open.
   auto send = [this, label](json payload) {
-    toMainThread_([windows = &windows_, label, payload] { windows->emitTo(label, "updater-download-progress", payload); });
+    toMainThread_(
+        [windows = &windows_, label, payload] { windows->emitTo(label, "updater-download-progress", payload); });
   };
   DownloadProgress progress;
   progress.started = [send](uint64_t length) { send({{"event", "Started"}, {"data", {{"contentLength", length}}}}); };

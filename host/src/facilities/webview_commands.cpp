@@ -32,7 +32,8 @@ struct CreateArgs {
   static int size(ArgReader& in, const char* name, int fallback) {
     auto value = in.optionalNumber(name);
     if (!value) return fallback;
-    if (!(*value > -1e6 && *value < 1e6)) throw CommandArgumentError(std::string("Argument `") + name + "` is out of range");
+    if (!(*value > -1e6 && *value < 1e6))
+      throw CommandArgumentError(std::string("Argument `") + name + "` is out of range");
     return static_cast<int>(*value);
   }
 };
@@ -42,7 +43,8 @@ struct ZoomArgs {
   double value;
   static ZoomArgs parse(ArgReader& in) {
     auto level = in.optionalNumber("value");
-    if (!level || *level <= 0 || *level > 10) throw CommandArgumentError("Argument `value` must be a zoom level above 0");
+    if (!level || *level <= 0 || *level > 10)
+      throw CommandArgumentError("Argument `value` must be a zoom level above 0");
     return {WindowTarget::parse(in), *level};
   }
 };

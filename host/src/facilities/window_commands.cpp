@@ -32,14 +32,25 @@ void registerWindowCommands(CommandRegistry& c, WindowSet& windows, const Platfo
   });
 
   // Queries answer one field of the window's description.
-  static const std::pair<const char*, const char*> kQueries[] = {
-      {"inner_position", "innerPosition"}, {"outer_position", "outerPosition"}, {"inner_size", "innerSize"},
-      {"outer_size", "outerSize"},         {"scale_factor", "scaleFactor"},     {"theme", "theme"},
-      {"title", "title"},                  {"is_maximized", "isMaximized"},     {"is_minimized", "isMinimized"},
-      {"is_fullscreen", "isFullscreen"},   {"is_focused", "isFocused"},         {"is_visible", "isVisible"},
-      {"is_enabled", "isEnabled"},         {"is_decorated", "isDecorated"},     {"is_resizable", "isResizable"},
-      {"is_closable", "isClosable"},       {"is_maximizable", "isMaximizable"}, {"is_minimizable", "isMinimizable"},
-      {"is_always_on_top", "isAlwaysOnTop"}};
+  static const std::pair<const char*, const char*> kQueries[] = {{"inner_position", "innerPosition"},
+                                                                 {"outer_position", "outerPosition"},
+                                                                 {"inner_size", "innerSize"},
+                                                                 {"outer_size", "outerSize"},
+                                                                 {"scale_factor", "scaleFactor"},
+                                                                 {"theme", "theme"},
+                                                                 {"title", "title"},
+                                                                 {"is_maximized", "isMaximized"},
+                                                                 {"is_minimized", "isMinimized"},
+                                                                 {"is_fullscreen", "isFullscreen"},
+                                                                 {"is_focused", "isFocused"},
+                                                                 {"is_visible", "isVisible"},
+                                                                 {"is_enabled", "isEnabled"},
+                                                                 {"is_decorated", "isDecorated"},
+                                                                 {"is_resizable", "isResizable"},
+                                                                 {"is_closable", "isClosable"},
+                                                                 {"is_maximizable", "isMaximizable"},
+                                                                 {"is_minimizable", "isMinimizable"},
+                                                                 {"is_always_on_top", "isAlwaysOnTop"}};
   for (const auto& [command, field] : kQueries) {
     c.add<WindowTarget>(std::string("window.") + command, [&windows, field](const Caller& caller, WindowTarget& args) {
       return windows.target(caller, args.label).describe().at(field);
@@ -47,11 +58,14 @@ void registerWindowCommands(CommandRegistry& c, WindowSet& windows, const Platfo
   }
 
   using Action = void (platform::Window::*)();
-  static const std::pair<const char*, Action> kActions[] = {
-      {"show", &platform::Window::show},         {"hide", &platform::Window::hide},
-      {"set_focus", &platform::Window::focus},   {"close", &platform::Window::close},
-      {"minimize", &platform::Window::minimize}, {"maximize", &platform::Window::maximize},
-      {"unmaximize", &platform::Window::unmaximize}, {"start_dragging", &platform::Window::startDragging}};
+  static const std::pair<const char*, Action> kActions[] = {{"show", &platform::Window::show},
+                                                            {"hide", &platform::Window::hide},
+                                                            {"set_focus", &platform::Window::focus},
+                                                            {"close", &platform::Window::close},
+                                                            {"minimize", &platform::Window::minimize},
+                                                            {"maximize", &platform::Window::maximize},
+                                                            {"unmaximize", &platform::Window::unmaximize},
+                                                            {"start_dragging", &platform::Window::startDragging}};
   for (const auto& [command, action] : kActions) {
     c.add<WindowTarget>(std::string("window.") + command, [&windows, action](const Caller& caller, WindowTarget& args) {
       (windows.target(caller, args.label).*action)();

@@ -13,8 +13,9 @@ WindowStateKeeper::WindowStateKeeper(std::filesystem::path file, WindowSet& wind
 void WindowStateKeeper::registerCommands(CommandRegistry& c) {
   c.add<NoArgs>("window_state.filename", [this] { return store_.file().filename().string(); });
   c.add<NoArgs>("window_state.save", [this] { saveAll(); });
-  c.add<WindowTarget>("window_state.restore",
-                      [this](const Caller& caller, WindowTarget& args) { restore(windows_.target(caller, args.label)); });
+  c.add<WindowTarget>("window_state.restore", [this](const Caller& caller, WindowTarget& args) {
+    restore(windows_.target(caller, args.label));
+  });
 }
 
 void WindowStateKeeper::restore(platform::Window& window) {

@@ -43,7 +43,8 @@ std::string BodyChunk::bytes() const {
   if (region.inPlace) {
     out.resize(region.length);
     UniqueFd file = ring->readOnlyFd();
-    if (!readFully(file.get(), out.data(), region.length, region.offset)) throw std::runtime_error("Cannot read a response body");
+    if (!readFully(file.get(), out.data(), region.length, region.offset))
+      throw std::runtime_error("Cannot read a response body");
   }
   out.push_back(region.end ? 1 : 0);
   return out;
@@ -57,7 +58,8 @@ std::string lower(std::string text) {
 }
 
 std::string trim(std::string text) {
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
+    text.pop_back();
   size_t start = text.find_first_not_of(" \t");
   return start == std::string::npos ? std::string() : text.substr(start);
 }
@@ -68,7 +70,9 @@ bool isToken(const std::string& text) {
   });
 }
 
-bool followsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool followsRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 std::string resolveAgainst(const std::string& base, const std::string& location) {
   CURLU* handle = curl_url();
@@ -265,7 +269,9 @@ void perform(std::shared_ptr<Transfer> transfer) {
 HttpClient::HttpClient(UrlScope scope, std::shared_ptr<CookieJar> jar, bool allowDanger)
     : scope_(std::move(scope)), jar_(std::move(jar)), allowDanger_(allowDanger) {}
 
-HttpClient::~HttpClient() { shutdown(); }
+HttpClient::~HttpClient() {
+  shutdown();
+}
 
 void HttpClient::shutdown() {
   std::vector<std::shared_ptr<Transfer>> all;
@@ -299,7 +305,8 @@ uint32_t HttpClient::fetch(FetchRequest request) {
   }
   if ((request.acceptInvalidCerts || request.acceptInvalidHostnames) && !allowDanger_)
     throw CommandArgumentError("The danger options are not allowed in this build");
-  if (request.maxRedirections && *request.maxRedirections < 0) throw CommandArgumentError("maxRedirections must not be negative");
+  if (request.maxRedirections && *request.maxRedirections < 0)
+    throw CommandArgumentError("maxRedirections must not be negative");
   if (request.streamedBodyLength && (!request.body.empty() || request.method == "GET" || request.method == "HEAD"))
     throw CommandArgumentError("A streamed body replaces the body and needs a method that sends one");
 
@@ -324,7 +331,8 @@ uint32_t HttpClient::fetch(FetchRequest request) {
   return id;
 }
 
-std::shared_ptr<Transfer> HttpClient::take(std::map<uint32_t, std::shared_ptr<Transfer>>& table, uint32_t id, bool erase) {
+std::shared_ptr<Transfer> HttpClient::take(std::map<uint32_t, std::shared_ptr<Transfer>>& table, uint32_t id,
+                                           bool erase) {
   std::lock_guard guard(mutex_);
   auto found = table.find(id);
   if (found == table.end()) return nullptr;
@@ -337,13 +345,16 @@ void HttpClient::writeBody(uint32_t requestId, std::string piece) {
   auto transfer = take(requests_, requestId, false);
   if (!transfer) throw std::runtime_error("Unknown request id " + std::to_string(requestId));
   std::unique_lock lock(transfer->mutex);
-  if (piece.size() > transfer->uploadAnnounced) throw CommandArgumentError("More body bytes than the request announced");
+  if (piece.size() > transfer->uploadAnnounced)
+    throw CommandArgumentError("More body bytes than the request announced");
   // Memory stays bounded: wait while curl has not sent what it was given before.
   transfer->changed.wait(lock, [&] {
-    return transfer->cancelled || transfer->finished || transfer->upload.size() - transfer->uploadOffset < kUploadBufferLimit;
+    return transfer->cancelled || transfer->finished ||
+           transfer->upload.size() - transfer->uploadOffset < kUploadBufferLimit;
   });
   if (transfer->cancelled) throw std::runtime_error("Request cancelled");
-  if (transfer->finished) throw std::runtime_error(transfer->error.empty() ? "The request ended before its body was sent" : transfer->error);
+  if (transfer->finished)
+    throw std::runtime_error(transfer->error.empty() ? "The request ended before its body was sent" : transfer->error);
   transfer->uploadAnnounced -= piece.size();
   if (transfer->upload.empty()) {
     transfer->upload = std::move(piece);
@@ -370,9 +381,13 @@ std::pair<ResponseHead, uint32_t> HttpClient::send(uint32_t requestId) {
   return {head, bodyId};
 }
 
-BodyChunk HttpClient::readBody(uint32_t bodyId) { return *read(bodyId, true); }
+BodyChunk HttpClient::readBody(uint32_t bodyId) {
+  return *read(bodyId, true);
+}
 
-std::optional<BodyChunk> HttpClient::readBodyNow(uint32_t bodyId) { return read(bodyId, false); }
+std::optional<BodyChunk> HttpClient::readBodyNow(uint32_t bodyId) {
+  return read(bodyId, false);
+}
 
 std::optional<BodyChunk> HttpClient::read(uint32_t bodyId, bool wait) {
   auto transfer = take(bodies_, bodyId, false);
@@ -412,6 +427,8 @@ void HttpClient::cancelBody(uint32_t bodyId) {
   transfer->changed.notify_all();
 }
 
-void HttpClient::forgetSessionCookies() { jar_->forgetHost(scope_.serviceHost()); }
+void HttpClient::forgetSessionCookies() {
+  jar_->forgetHost(scope_.serviceHost());
+}
 
 }  // namespace quenby

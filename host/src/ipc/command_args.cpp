@@ -9,7 +9,9 @@ CommandArgumentError wrongType(const char* name, const char* type) {
   return CommandArgumentError(std::string("Argument `") + name + "` must be " + type);
 }
 
-CommandArgumentError missing(const char* name) { return CommandArgumentError(std::string("Missing argument `") + name + "`"); }
+CommandArgumentError missing(const char* name) {
+  return CommandArgumentError(std::string("Missing argument `") + name + "`");
+}
 
 }  // namespace
 

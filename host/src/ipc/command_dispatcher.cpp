@@ -31,7 +31,8 @@ std::optional<CommandOutcome> CommandDispatcher::refusal(const Caller& caller, s
   return std::nullopt;
 }
 
-void CommandDispatcher::dispatchFrame(const Caller& caller, const std::string& command, std::string frame, Reply reply) {
+void CommandDispatcher::dispatchFrame(const Caller& caller, const std::string& command, std::string frame,
+                                      Reply reply) {
   dispatch(
       caller, command, [&](nlohmann::json& args, std::string& body) { parseCommandBody(std::move(frame), args, body); },
       std::move(reply));

@@ -21,17 +21,21 @@ MenuItem itemFrom(const json& item) {
     return out;
   }
   auto id = item.find("id");
-  if (id == item.end() || !id->is_string() || id->get<std::string>().empty()) throw CommandArgumentError("A menu item needs a non-empty string `id`");
+  if (id == item.end() || !id->is_string() || id->get<std::string>().empty())
+    throw CommandArgumentError("A menu item needs a non-empty string `id`");
   auto text = item.find("text");
-  if (text == item.end() || !text->is_string()) throw CommandArgumentError("Menu item `" + id->get<std::string>() + "` needs a string `text`");
+  if (text == item.end() || !text->is_string())
+    throw CommandArgumentError("Menu item `" + id->get<std::string>() + "` needs a string `text`");
   out.id = id->get<std::string>();
   out.text = text->get<std::string>();
   if (auto enabled = item.find("enabled"); enabled != item.end() && !enabled->is_null()) {
-    if (!enabled->is_boolean()) throw CommandArgumentError("Menu item `" + out.id + "`: `enabled` must be true or false");
+    if (!enabled->is_boolean())
+      throw CommandArgumentError("Menu item `" + out.id + "`: `enabled` must be true or false");
     out.enabled = enabled->get<bool>();
   }
   if (auto accelerator = item.find("accelerator"); accelerator != item.end() && !accelerator->is_null()) {
-    if (!accelerator->is_string()) throw CommandArgumentError("Menu item `" + out.id + "`: `accelerator` must be a string");
+    if (!accelerator->is_string())
+      throw CommandArgumentError("Menu item `" + out.id + "`: `accelerator` must be a string");
     Accelerator::parse(accelerator->get<std::string>());
     out.accelerator = accelerator->get<std::string>();
   }
@@ -63,7 +67,8 @@ void Menu::append(const json& items) {
   std::set<std::string> ids;
   for (const auto& item : items_) ids.insert(item.id);
   for (const auto& item : added)
-    if (!item.separator && !ids.insert(item.id).second) throw CommandArgumentError("Menu item id `" + item.id + "` is used twice");
+    if (!item.separator && !ids.insert(item.id).second)
+      throw CommandArgumentError("Menu item id `" + item.id + "` is used twice");
   items_.insert(items_.end(), added.begin(), added.end());
 }
 
@@ -85,8 +90,12 @@ MenuItem& Menu::require(const std::string& id) {
   throw CommandArgumentError("No menu item `" + id + "`");
 }
 
-void Menu::setText(const std::string& id, std::string text) { require(id).text = std::move(text); }
+void Menu::setText(const std::string& id, std::string text) {
+  require(id).text = std::move(text);
+}
 
-void Menu::setEnabled(const std::string& id, bool enabled) { require(id).enabled = enabled; }
+void Menu::setEnabled(const std::string& id, bool enabled) {
+  require(id).enabled = enabled;
+}
 
 }  // namespace quenby

@@ -24,7 +24,8 @@ std::string requireText(const json& value, const char* name, const char* what) {
 std::vector<Notification> sortedByTime(const std::map<int32_t, Notification>& notifications) {
   std::vector<Notification> out;
   for (const auto& [id, notification] : notifications) out.push_back(notification);
-  std::stable_sort(out.begin(), out.end(), [](const Notification& a, const Notification& b) { return a.at.value_or(0) < b.at.value_or(0); });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Notification& a, const Notification& b) { return a.at.value_or(0) < b.at.value_or(0); });
   return out;
 }
 
@@ -36,7 +37,9 @@ Urgency urgencyFor(int importance) {
   return Urgency::Critical;
 }
 
-json NotificationChannel::toJson() const { return {{"id", id}, {"name", name}, {"description", description}, {"importance", importance}}; }
+json NotificationChannel::toJson() const {
+  return {{"id", id}, {"name", name}, {"description", description}, {"importance", importance}};
+}
 
 json Notification::toJson() const {
   json out = {{"id", id}, {"title", title}, {"body", body}};
@@ -74,7 +77,8 @@ NotificationChannel channelFrom(const json& value) {
   channel.name = requireText(value, "name", "A channel");
   channel.description = in.optionalString("description").value_or("");
   if (auto importance = in.optionalInteger("importance")) {
-    if (*importance < 0 || *importance > 4) throw CommandArgumentError("A channel's `importance` runs from 0 (none) to 4 (high)");
+    if (*importance < 0 || *importance > 4)
+      throw CommandArgumentError("A channel's `importance` runs from 0 (none) to 4 (high)");
     channel.importance = static_cast<int>(*importance);
   }
   return channel;
@@ -90,14 +94,17 @@ std::vector<ActionType> actionTypesFrom(const json& value) {
     parsed.id = requireText(type, "id", "An action type");
     if (!ids.insert(parsed.id).second) throw CommandArgumentError("Action type `" + parsed.id + "` is given twice");
     auto actions = type.find("actions");
-    if (actions == type.end() || !actions->is_array()) throw CommandArgumentError("Action type `" + parsed.id + "` needs a list `actions`");
+    if (actions == type.end() || !actions->is_array())
+      throw CommandArgumentError("Action type `" + parsed.id + "` needs a list `actions`");
     std::set<std::string> actionIds;
     for (const auto& action : *actions) {
       if (!action.is_object()) throw CommandArgumentError("An action must be an object");
       NotificationAction entry{requireText(action, "id", "An action"), requireText(action, "title", "An action")};
       // "default" is the server's name for a click on the notification itself.
-      if (entry.id == "default") throw CommandArgumentError("The action id `default` is reserved for a click on the notification");
-      if (!actionIds.insert(entry.id).second) throw CommandArgumentError("Action `" + entry.id + "` is given twice in `" + parsed.id + "`");
+      if (entry.id == "default")
+        throw CommandArgumentError("The action id `default` is reserved for a click on the notification");
+      if (!actionIds.insert(entry.id).second)
+        throw CommandArgumentError("Action `" + entry.id + "` is given twice in `" + parsed.id + "`");
       parsed.actions.push_back(std::move(entry));
     }
     out.push_back(std::move(parsed));
@@ -105,7 +112,9 @@ std::vector<ActionType> actionTypesFrom(const json& value) {
   return out;
 }
 
-void NotificationRegistry::createChannel(NotificationChannel channel) { channels_[channel.id] = std::move(channel); }
+void NotificationRegistry::createChannel(NotificationChannel channel) {
+  channels_[channel.id] = std::move(channel);
+}
 
 void NotificationRegistry::deleteChannel(const std::string& id) {
   if (!channels_.erase(id)) throw CommandArgumentError("No notification channel `" + id + "`");
@@ -134,7 +143,8 @@ std::vector<Notification> NotificationRegistry::prepare(std::vector<Notification
   int32_t next = nextId_;
   for (auto& notification : notifications) {
     if (notification.id != 0) continue;
-    while (next <= 0 || inUse(next) || given.contains(next)) next = next == std::numeric_limits<int32_t>::max() ? 1 : next + 1;
+    while (next <= 0 || inUse(next) || given.contains(next))
+      next = next == std::numeric_limits<int32_t>::max() ? 1 : next + 1;
     notification.id = next;
     given.insert(next);
     next = next == std::numeric_limits<int32_t>::max() ? 1 : next + 1;
@@ -157,7 +167,8 @@ std::vector<NotificationAction> NotificationRegistry::actionsOf(const Notificati
 }
 
 void NotificationRegistry::schedule(Notification notification) {
-  if (!notification.at) throw CommandArgumentError("Notification " + std::to_string(notification.id) + " has no time to be shown at");
+  if (!notification.at)
+    throw CommandArgumentError("Notification " + std::to_string(notification.id) + " has no time to be shown at");
   pending_[notification.id] = std::move(notification);
 }
 
@@ -165,7 +176,9 @@ void NotificationRegistry::cancel(const std::vector<int32_t>& ids) {
   for (int32_t id : ids) pending_.erase(id);
 }
 
-std::vector<Notification> NotificationRegistry::pending() const { return sortedByTime(pending_); }
+std::vector<Notification> NotificationRegistry::pending() const {
+  return sortedByTime(pending_);
+}
 
 std::optional<int64_t> NotificationRegistry::nextDue() const {
   std::optional<int64_t> soonest;
@@ -187,9 +200,13 @@ std::vector<Notification> NotificationRegistry::takeDue(int64_t now) {
   return sortedByTime(due);
 }
 
-void NotificationRegistry::shown(const Notification& notification) { active_[notification.id] = notification; }
+void NotificationRegistry::shown(const Notification& notification) {
+  active_[notification.id] = notification;
+}
 
-void NotificationRegistry::closed(int32_t id) { active_.erase(id); }
+void NotificationRegistry::closed(int32_t id) {
+  active_.erase(id);
+}
 
 std::vector<Notification> NotificationRegistry::active() const {
   std::vector<Notification> out;

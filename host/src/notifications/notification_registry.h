@@ -55,7 +55,7 @@ std::vector<ActionType> actionTypesFrom(const nlohmann::json& value);
 class NotificationRegistry {
  public:
   void createChannel(NotificationChannel channel);  // replaces one with the same id
-  void deleteChannel(const std::string& id);         // throws CommandArgumentError when unknown
+  void deleteChannel(const std::string& id);        // throws CommandArgumentError when unknown
   std::vector<NotificationChannel> channels() const;
   void registerActionTypes(const std::vector<ActionType>& types);  // replaces those with the same ids
 
@@ -69,7 +69,7 @@ class NotificationRegistry {
   // Pending: a notification with a time. Scheduling again under the same id replaces it.
   void schedule(Notification notification);
   void cancel(const std::vector<int32_t>& ids);  // unknown ids are ignored
-  std::vector<Notification> pending() const;      // soonest first
+  std::vector<Notification> pending() const;     // soonest first
   std::optional<int64_t> nextDue() const;
   // Removes and returns the pending notifications due at `now`, soonest first.
   std::vector<Notification> takeDue(int64_t now);

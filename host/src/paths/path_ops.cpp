@@ -54,7 +54,8 @@ std::string joinPaths(const std::vector<std::string>& segments) {
 std::string baseName(std::string_view path, std::string_view extension) {
   auto segments = split(path);
   std::string name = segments.empty() ? "" : std::string(segments.back());
-  if (!extension.empty() && name.size() > extension.size() && name.ends_with(extension)) name.resize(name.size() - extension.size());
+  if (!extension.empty() && name.size() > extension.size() && name.ends_with(extension))
+    name.resize(name.size() - extension.size());
   return name;
 }
 
@@ -73,14 +74,16 @@ std::string dirName(std::string_view path) {
 std::string relativeBelow(std::string_view path) {
   if (path.starts_with('/')) throw CommandArgumentError("`" + std::string(path) + "` must be a relative path");
   std::string normal = normalizePath(path);
-  if (normal == ".." || normal.starts_with("../")) throw CommandArgumentError("`" + std::string(path) + "` leaves its folder");
+  if (normal == ".." || normal.starts_with("../"))
+    throw CommandArgumentError("`" + std::string(path) + "` leaves its folder");
   return normal;
 }
 
 std::string resolveDirectory(const UserDirectories& folders, std::string_view kind, std::string_view path) {
   const std::pair<const char*, const std::string*> kinds[] = {
-      {"home", &folders.home},         {"cache", &folders.cache},       {"config", &folders.config},     {"data", &folders.data},
-      {"download", &folders.download}, {"picture", &folders.picture}, {"document", &folders.document}, {"temp", &folders.temp}};
+      {"home", &folders.home},         {"cache", &folders.cache},       {"config", &folders.config},
+      {"data", &folders.data},         {"download", &folders.download}, {"picture", &folders.picture},
+      {"document", &folders.document}, {"temp", &folders.temp}};
   for (const auto& [name, folder] : kinds) {
     if (kind != name) continue;
     if (folder->empty()) throw CommandArgumentError("This system has no " + std::string(kind) + " folder");
@@ -89,7 +92,7 @@ std::string resolveDirectory(const UserDirectories& folders, std::string_view ki
     return below == "." ? normalizePath(*folder) : joinPaths({*folder, below});
   }
   throw CommandArgumentError("Unknown folder `" + std::string(kind) +
-                              "`: one of home, cache, config, data, download, picture, document, temp");
+                             "`: one of home, cache, config, data, download, picture, document, temp");
 }
 
 }  // namespace quenby

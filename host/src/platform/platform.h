@@ -144,16 +144,16 @@ struct MonitorInfo {
 };
 
 struct ShellSetup {
-  std::string identifier;   // the single-instance name
+  std::string identifier;  // the single-instance name
   std::string productName;
-  std::string appOrigin;    // where the windows' pages and the asset table are served from
-  std::string serviceUrl;   // handed to the page, which sends every service request there
-  std::string_view icon;    // the window icon, PNG
+  std::string appOrigin;   // where the windows' pages and the asset table are served from
+  std::string serviceUrl;  // handed to the page, which sends every service request there
+  std::string_view icon;   // the window icon, PNG
   Folders folders;
   bool automation = false;  // WebDriver may drive the app (tests only)
   bool developerTools = false;
-  const CallerPolicy* policy = nullptr;     // consulted by the windows
-  CommandDispatcher* commands = nullptr;    // where the page's calls go, from either road
+  const CallerPolicy* policy = nullptr;   // consulted by the windows
+  CommandDispatcher* commands = nullptr;  // where the page's calls go, from either road
 };
 
 // What the shell asks of the application.
@@ -161,8 +161,8 @@ struct ShellHandlers {
   std::function<void()> started;  // once, before the first launch is handled; throws to abort
   std::function<void(const std::vector<std::string>& arguments)> launched;    // this process's own
   std::function<void(const std::vector<std::string>& arguments)> relaunched;  // a second launch's
-  std::function<AssetResponse(std::string_view path)> asset;  // a request of the app origin
-  std::function<void(const std::string& url)> openExternally;  // a new window the policy sends out
+  std::function<AssetResponse(std::string_view path)> asset;                  // a request of the app origin
+  std::function<void(const std::string& url)> openExternally;                 // a new window the policy sends out
 };
 
 // The process's event loop and its ties to the desktop: single instance, the app's URL scheme,
@@ -184,8 +184,8 @@ std::unique_ptr<MainThread> createMainThread();
 Folders applicationFolders(const std::string& identifier);
 // The tray item, with `entries` as its menu; pictures the page gives it may be written beside
 // `iconFile` (some tray hosts read files).
-std::unique_ptr<Tray> createTray(const std::string& id, const std::string& tooltip, const std::filesystem::path& iconFile,
-                                 const std::vector<TrayMenuEntry>& entries,
+std::unique_ptr<Tray> createTray(const std::string& id, const std::string& tooltip,
+                                 const std::filesystem::path& iconFile, const std::vector<TrayMenuEntry>& entries,
                                  std::function<void(const std::string& id)> onSelect);
 std::unique_ptr<Notifier> createNotifier(const std::string& applicationName, NotifierEvents events);
 std::unique_ptr<Timer> startTimer(std::chrono::milliseconds delay, std::function<void()> fire);

@@ -38,7 +38,8 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-Updater::Updater(UpdaterSettings settings) : settings_(std::move(settings)), key_(parseMinisignPublicKey(settings_.publicKey)) {}
+Updater::Updater(UpdaterSettings settings)
+    : settings_(std::move(settings)), key_(parseMinisignPublicKey(settings_.publicKey)) {}
 
 std::string Updater::get(const std::string& url, const DownloadProgress* progress) const {
   if (stopped_) throw std::runtime_error("the updater has stopped");
@@ -68,7 +69,8 @@ std::string Updater::get(const std::string& url, const DownloadProgress* progres
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(easy);
   if (result != CURLE_OK) throw std::runtime_error(errorText[0] ? errorText : curl_easy_strerror(result));
-  if (status < 200 || status > 299) throw std::runtime_error("update endpoint did not respond with a successful status code");
+  if (status < 200 || status > 299)
+    throw std::runtime_error("update endpoint did not respond with a successful status code");
   return download.data;
 }
 
@@ -83,8 +85,12 @@ std::string Updater::download(const UpdateOffer& offer, const DownloadProgress& 
   return package;
 }
 
-void Updater::install(const std::string& verifiedPackage) const { installPackage(settings_.target, verifiedPackage); }
+void Updater::install(const std::string& verifiedPackage) const {
+  installPackage(settings_.target, verifiedPackage);
+}
 
-void Updater::downloadAndInstall(const UpdateOffer& offer, const DownloadProgress& progress) const { install(download(offer, progress)); }
+void Updater::downloadAndInstall(const UpdateOffer& offer, const DownloadProgress& progress) const {
+  install(download(offer, progress));
+}
 
 }  // namespace quenby

@@ -13,10 +13,10 @@ namespace quenby {
 struct UpdaterSettings {
   std::string endpoint;  // the release manifest's address
   std::string currentVersion;
-  std::string platform;  // key in the manifest's `platforms`
-  std::string publicKey;  // minisign, base64 of the .pub file
+  std::string platform;          // key in the manifest's `platforms`
+  std::string publicKey;         // minisign, base64 of the .pub file
   std::filesystem::path target;  // the file an update replaces
-  bool allowPlainHttp = false;  // development builds on a loopback service
+  bool allowPlainHttp = false;   // development builds on a loopback service
 };
 
 // Download progress as the page hears it: "Started" (with the announced length, 0 when unknown),

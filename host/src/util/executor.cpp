@@ -7,7 +7,9 @@ namespace quenby {
 
 Executor::Executor(size_t limit) : limit_(limit == 0 ? 1 : limit) {}
 
-Executor::~Executor() { shutdown(); }
+Executor::~Executor() {
+  shutdown();
+}
 
 bool Executor::submit(std::function<void()> task) {
   std::unique_lock lock(mutex_);

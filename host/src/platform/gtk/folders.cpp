@@ -5,7 +5,8 @@
 namespace quenby::platform {
 
 Folders applicationFolders(const std::string& identifier) {
-  return {std::filesystem::path(g_get_user_config_dir()) / identifier, std::filesystem::path(g_get_user_cache_dir()) / identifier,
+  return {std::filesystem::path(g_get_user_config_dir()) / identifier,
+          std::filesystem::path(g_get_user_cache_dir()) / identifier,
           std::filesystem::path(g_get_user_data_dir()) / identifier};
 }
 

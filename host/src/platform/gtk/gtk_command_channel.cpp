@@ -63,7 +63,8 @@ void answer(WebKitUserMessage* message, CommandOutcome outcome) {
     GVariant* tail = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, shared.tail.data(), shared.tail.size(), 1);
     GVariant* parameters =
         g_variant_new("(tt@ay)", static_cast<guint64>(shared.offset), static_cast<guint64>(shared.length), tail);
-    return webkit_user_message_send_reply(message, webkit_user_message_new_with_fd_list("shared", parameters, files.get()));
+    return webkit_user_message_send_reply(message,
+                                          webkit_user_message_new_with_fd_list("shared", parameters, files.get()));
   }
   GVariant* parameters;
   const char* kind;
@@ -110,9 +111,11 @@ std::string readBody(WebKitURISchemeRequest* request) {
 }  // namespace
 
 void handleSchemeCall(CommandDispatcher& dispatcher, WebKitURISchemeRequest* request, const Caller& caller) {
-  std::string command = std::string(webkit_uri_scheme_request_get_path(request)).substr(std::string_view(kCommandPathPrefix).size());
+  std::string command =
+      std::string(webkit_uri_scheme_request_get_path(request)).substr(std::string_view(kCommandPathPrefix).size());
   const char* method = webkit_uri_scheme_request_get_http_method(request);
-  if (!method || std::string_view(method) != "POST") return finish(request, CommandOutcome::failure(405, "Commands are POST requests"));
+  if (!method || std::string_view(method) != "POST")
+    return finish(request, CommandOutcome::failure(405, "Commands are POST requests"));
   // Refused calls are answered before their bodies are read.
   if (auto refused = dispatcher.refusal(caller, command)) return finish(request, std::move(*refused));
   std::string frame;

@@ -68,7 +68,9 @@ std::unique_ptr<Timer> startTimer(std::chrono::milliseconds delay, std::function
   return std::make_unique<GlibTimer>(delay, std::move(fire));
 }
 
-std::unique_ptr<MainThread> createMainThread() { return std::make_unique<GlibMainThread>(); }
+std::unique_ptr<MainThread> createMainThread() {
+  return std::make_unique<GlibMainThread>();
+}
 
 std::vector<MonitorInfo> monitors() {
   std::vector<MonitorInfo> out;
@@ -108,6 +110,8 @@ std::filesystem::path executablePath() {
   return error ? std::filesystem::path() : path;
 }
 
-std::string bundleType() { return std::getenv("APPIMAGE") ? "appimage" : "deb"; }
+std::string bundleType() {
+  return std::getenv("APPIMAGE") ? "appimage" : "deb";
+}
 
 }  // namespace quenby::platform

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <exception>
 
+#include "platform/gtk/gobject_ptr.h"
 #include "platform/gtk/gtk_command_channel.h"
 #include "platform/gtk/gtk_window.h"
 #include "platform/platform.h"
-#include "platform/gtk/gobject_ptr.h"
 
 namespace quenby::platform {
 namespace gtk {
@@ -141,9 +141,9 @@ class GtkShell final : public Shell {
   }
 
   void createWebContext() {
-    auto* manager = webkit_website_data_manager_new("base-data-directory", (setup_.folders.data / "webview").c_str(),
-                                                    "base-cache-directory", (setup_.folders.cache / "webview").c_str(),
-                                                    nullptr);
+    auto* manager =
+        webkit_website_data_manager_new("base-data-directory", (setup_.folders.data / "webview").c_str(),
+                                        "base-cache-directory", (setup_.folders.cache / "webview").c_str(), nullptr);
     context_ = webkit_web_context_new_with_website_data_manager(manager);
     g_object_unref(manager);
     std::string scheme = setup_.appOrigin.substr(0, setup_.appOrigin.find(':'));
@@ -151,7 +151,8 @@ class GtkShell final : public Shell {
     // Without the page-channel extension the page still reaches every command, more slowly.
     if (auto folder = webExtensionsFolder(); !folder.empty()) {
       webkit_web_context_set_web_extensions_directory(context_, folder.c_str());
-      webkit_web_context_set_web_extensions_initialization_user_data(context_, g_variant_new_string(setup_.appOrigin.c_str()));
+      webkit_web_context_set_web_extensions_initialization_user_data(context_,
+                                                                     g_variant_new_string(setup_.appOrigin.c_str()));
     } else {
       std::fprintf(stderr, "quenby: the page-channel extension is missing; downloads take the slower road\n");
     }

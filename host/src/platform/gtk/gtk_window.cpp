@@ -33,8 +33,8 @@ GtkHostWindow::GtkHostWindow(GtkApplication* application, const WindowOptions& o
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   addScript(content, bridgeScript(label_, setup.serviceUrl));
   addScript(content, externalLinkScript());
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context, "user-content-manager", content,
-                                       "is-controlled-by-automation", setup.automation, nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context, "user-content-manager",
+                                       content, "is-controlled-by-automation", setup.automation, nullptr));
   g_object_unref(content);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, setup.developerTools);
@@ -129,11 +129,13 @@ void GtkHostWindow::setFullscreen(bool on) {
 
 void GtkHostWindow::startDragging() {
   if (!window_) return;
-  gtk_window_begin_move_drag(window_, static_cast<gint>(lastButton_), static_cast<gint>(lastRootX_), static_cast<gint>(lastRootY_),
-                             lastTime_);
+  gtk_window_begin_move_drag(window_, static_cast<gint>(lastButton_), static_cast<gint>(lastRootX_),
+                             static_cast<gint>(lastRootY_), lastTime_);
 }
 
-void GtkHostWindow::setZoom(double level) { webkit_web_view_set_zoom_level(view_, level); }
+void GtkHostWindow::setZoom(double level) {
+  webkit_web_view_set_zoom_level(view_, level);
+}
 
 void GtkHostWindow::toggleDevTools() {
   if (!setup_.developerTools) throw std::runtime_error("The developer tools are not available in this build");
@@ -219,8 +221,8 @@ void GtkHostWindow::deliver(const std::string& script) {
 }
 
 void GtkHostWindow::run(const std::string& script) {
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr,
-                                      nullptr);
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
 }
 
 gboolean GtkHostWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -259,7 +261,8 @@ gboolean GtkHostWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, gp
 
 void GtkHostWindow::onVisible(GObject*, GParamSpec*, gpointer data) {
   auto* self = static_cast<GtkHostWindow*>(data);
-  if (self->window_ && self->events_.visibilityChanged) self->events_.visibilityChanged(*self, gtk_widget_get_visible(GTK_WIDGET(self->window_)));
+  if (self->window_ && self->events_.visibilityChanged)
+    self->events_.visibilityChanged(*self, gtk_widget_get_visible(GTK_WIDGET(self->window_)));
 }
 
 void GtkHostWindow::onDestroy(GtkWidget*, gpointer data) {
@@ -318,7 +321,8 @@ gboolean GtkHostWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
 }
 
 GtkWidget* GtkHostWindow::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  static_cast<GtkHostWindow*>(data)->requestNewWindow(webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
+  static_cast<GtkHostWindow*>(data)->requestNewWindow(
+      webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
   return nullptr;
 }
 
@@ -327,7 +331,9 @@ void GtkHostWindow::requestNewWindow(const char* uri) {
   if (setup_.openExternally) setup_.openExternally(uri);
 }
 
-void GtkHostWindow::onViewClose(WebKitWebView*, gpointer data) { static_cast<GtkHostWindow*>(data)->close(); }
+void GtkHostWindow::onViewClose(WebKitWebView*, gpointer data) {
+  static_cast<GtkHostWindow*>(data)->close();
+}
 
 gboolean GtkHostWindow::onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   auto* self = static_cast<GtkHostWindow*>(data);

@@ -43,7 +43,8 @@ struct WebViewSetup {
 // "window-close-requested"); only close() or the web view's own close request destroys it.
 class GtkHostWindow final : public Window {
  public:
-  GtkHostWindow(GtkApplication* application, const WindowOptions& options, const WebViewSetup& setup, WindowEvents events);
+  GtkHostWindow(GtkApplication* application, const WindowOptions& options, const WebViewSetup& setup,
+                WindowEvents events);
   ~GtkHostWindow() override;
   GtkHostWindow(const GtkHostWindow&) = delete;
   GtkHostWindow& operator=(const GtkHostWindow&) = delete;

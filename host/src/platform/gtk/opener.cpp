@@ -21,6 +21,8 @@ class GioOpener final : public Opener {
 
 }  // namespace
 
-std::unique_ptr<Opener> createOpener() { return std::make_unique<GioOpener>(); }
+std::unique_ptr<Opener> createOpener() {
+  return std::make_unique<GioOpener>();
+}
 
 }  // namespace quenby::platform
