@@ -215,6 +215,9 @@ class ShellChrome(unittest.TestCase):
         # The host's own scheme keeps no cookies, so the state lives in local storage under the cookie's name.
         toggle = "document.querySelector('header button[aria-label=\"Toggle Sidebar\"]').click(); done(true);"
         self.session.wait_for("!!document.querySelector('header button[aria-label=\"Toggle Sidebar\"]')")
+        # The zoom above made the page narrow, where the toggle opens the sheet instead; the page
+        # learns of the reset at its next rendering, so wait until the sidebar is back beside it.
+        self.session.wait_for("document.querySelector('aside[aria-label=Sidebar]')?.offsetWidth > 0")
         self.run_js(toggle)
         self.session.wait_for("document.querySelector('aside[aria-label=Sidebar]')?.dataset.state === 'collapsed'")
         self.assertEqual(self.run_js("done(localStorage.getItem('sidebar:state'))"), "false")

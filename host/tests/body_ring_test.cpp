@@ -42,7 +42,8 @@ TEST(BodyRing, BodiesArriveIntactThroughWrapAroundAndBackpressure) {
     BodyRing ring(c.capacity);
     std::string body = pattern(c.body);
     std::thread writer([&] {
-      for (size_t at = 0; at < body.size(); at += c.piece) ASSERT_TRUE(ring.write(body.data() + at, std::min(c.piece, body.size() - at)));
+      for (size_t at = 0; at < body.size(); at += c.piece)
+        ASSERT_TRUE(ring.write(body.data() + at, std::min(c.piece, body.size() - at)));
       ring.finish("");
     });
     std::string received;
@@ -88,7 +89,7 @@ TEST(BodyRing, AReadThatMustNotWaitAnswersOnlyAFullBatchTheEndOrAnError) {
   ASSERT_TRUE(full);
   EXPECT_EQ(bytesOf(ring, *full), "abcd");
   ASSERT_TRUE(ring.write("e", 1));
-  EXPECT_FALSE(ring.nextReady(4));  // frees "abcd" all the same
+  EXPECT_FALSE(ring.nextReady(4));                 // frees "abcd" all the same
   ASSERT_TRUE(ring.write("fghijklmnopqrst", 15));  // fits only because "abcd" was freed
   ring.finish("");
   std::string rest;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ipc/command_error.h"
+
 namespace quenby {
 namespace {
 
@@ -25,9 +27,9 @@ TEST(CommandBody, SplitsArgumentsFromRawBytes) {
 TEST(CommandBody, RefusesMalformedFrames) {
   nlohmann::json args;
   std::string body;
-  for (const std::string& raw : {std::string("\x05\x00"), frame("[1, 2]", ""), frame("{nope", ""), frame("\"text\"", ""),
-                                 std::string("\xff\xff\xff\x7f{}", 6)})
-    EXPECT_THROW(parseCommandBody(std::string(raw), args, body), std::invalid_argument) << raw;
+  for (const std::string& raw : {std::string("\x05\x00"), frame("[1, 2]", ""), frame("{nope", ""),
+                                 frame("\"text\"", ""), std::string("\xff\xff\xff\x7f{}", 6)})
+    EXPECT_THROW(parseCommandBody(std::string(raw), args, body), CommandArgumentError) << raw;
 }
 
 }  // namespace

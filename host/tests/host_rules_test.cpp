@@ -1,14 +1,11 @@
-// Small rules of the host: deep-link arguments, the permission set, the opener's schemes,
-// command body framing and window state.
+// Small rules of the host: deep-link arguments, the opener's schemes and window state.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "deeplink/deep_link.h"
-#include "ipc/permissions.h"
 #include "opener/opener_rule.h"
 #include "state/window_state.h"
-#include "util/json_args.h"
 
 namespace quenby {
 namespace {
@@ -30,47 +27,27 @@ TEST(DeepLink, LogsNeverShowTheToken) {
   EXPECT_EQ(redactedDeepLink("quenby://projects/1"), "quenby://projects/1");
 }
 
-TEST(Permissions, OnlyMainAndExtraWindowsMayCall) {
-  EXPECT_TRUE(windowMayCall("main"));
-  EXPECT_TRUE(windowMayCall("window-1-1700000000000"));
-  EXPECT_FALSE(windowMayCall(""));
-  EXPECT_FALSE(windowMayCall("Main"));
-  EXPECT_FALSE(windowMayCall("main-2"));
-  EXPECT_FALSE(windowMayCall("devtools"));
-  EXPECT_FALSE(windowMayCall("xwindow-1"));
-}
-
 TEST(Opener, OpensOnlyWebMailAndPhoneAddresses) {
-  for (const char* url : {"https://quenby.com/docs", "http://example.com", "MAILTO:support@quenby.com", "tel:+61200000000"})
+  for (const char* url :
+       {"https://quenby.com/docs", "http://example.com", "MAILTO:support@quenby.com", "tel:+61200000000"})
     EXPECT_TRUE(openerAllows(url)) << url;
-  for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "quenby://x", "smb://host/share", "https://", "", "https://a b"})
+  for (const char* url :
+       {"file:///etc/passwd", "javascript:alert(1)", "quenby://x", "smb://host/share", "https://", "", "https://a b"})
     EXPECT_FALSE(openerAllows(url)) << url;
 }
 
-TEST(JsonArgs, NamesTheArgumentThatIsMissingOrMistyped) {
-  auto args = nlohmann::json::parse(R"({"url": "x", "rid": 3, "flag": "yes", "size": 1.5})");
-  EXPECT_EQ(requireString(args, "url"), "x");
-  EXPECT_EQ(requireInteger(args, "rid"), 3);
-  EXPECT_FALSE(optionalString(args, "absent"));
-  auto message = [](auto call) {
-    try {
-      call();
-    } catch (const std::invalid_argument& error) {
-      return std::string(error.what());
-    }
-    return std::string("no error");
-  };
-  EXPECT_EQ(message([&] { requireString(args, "method"); }), "Missing argument `method`");
-  EXPECT_EQ(message([&] { requireString(args, "rid"); }), "Argument `rid` must be a string");
-  EXPECT_EQ(message([&] { requireBool(args, "flag"); }), "Argument `flag` must be a boolean");
-  EXPECT_EQ(message([&] { requireInteger(args, "size"); }), "Argument `size` must be an integer");
-  EXPECT_EQ(message([&] { requireString(nlohmann::json::array(), "x"); }), "Command arguments must be an object");
-}
-
 TEST(WindowState, RoundTripsThroughTheFileAndSurvivesCorruption) {
-  auto file = std::filesystem::temp_directory_path() / ("quenby-state-" + std::to_string(::getpid())) / ".window-state.json";
-  WindowState main{.x = 40, .y = 30, .width = 1000, .height = 700, .hasPosition = true, .maximized = true, .visible = false,
-                   .decorated = false, .fullscreen = false};
+  auto file =
+      std::filesystem::temp_directory_path() / ("quenby-state-" + std::to_string(::getpid())) / ".window-state.json";
+  WindowState main{.x = 40,
+                   .y = 30,
+                   .width = 1000,
+                   .height = 700,
+                   .hasPosition = true,
+                   .maximized = true,
+                   .visible = false,
+                   .decorated = false,
+                   .fullscreen = false};
   WindowState extra{.width = 900, .height = 650, .fullscreen = true};
   {
     WindowStateStore store(file);

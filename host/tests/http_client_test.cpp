@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "http/cookie_jar.h"
+#include "ipc/command_error.h"
 
 namespace quenby {
 namespace {
@@ -27,9 +30,20 @@ class HttpClientTest : public testing::Test {
     server_.Get("/big", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(std::string(kBig, 'b'), "application/octet-stream");
     });
-    server_.Get("/hop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/echo-cookie"); });
-    server_.Get("/away", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("https://evil.example/"); });
+    server_.Get("/hop",
+                [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/echo-cookie"); });
+    server_.Get("/away", [](const httplib::Request&, httplib::Response& response) {
+      response.set_redirect("https://evil.example/");
+    });
     server_.Get("/no-content", [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
+    // Answers only once the test lets it.
+    server_.Get("/stall", [this](const httplib::Request&, httplib::Response& response) {
+      std::unique_lock lock(stallMutex_);
+      stalled_ = true;
+      stallChanged_.notify_all();
+      stallChanged_.wait(lock, [&] { return released_; });
+      response.set_content("late", "text/plain");
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -40,6 +54,11 @@ class HttpClientTest : public testing::Test {
     client_ = std::make_unique<HttpClient>(UrlScope(origin_, "quenby.com"), jar_, false);
   }
   void TearDown() override {
+    {
+      std::lock_guard lock(stallMutex_);
+      released_ = true;
+      stallChanged_.notify_all();
+    }
     client_.reset();
     server_.stop();
     thread_.join();
@@ -76,6 +95,9 @@ class HttpClientTest : public testing::Test {
   std::filesystem::path folder_;
   std::shared_ptr<CookieJar> jar_;
   std::unique_ptr<HttpClient> client_;
+  std::mutex stallMutex_;
+  std::condition_variable stallChanged_;
+  bool stalled_ = false, released_ = false;
 };
 
 TEST_F(HttpClientTest, CarriesTheJarCookieAndSavesTheJar) {
@@ -109,14 +131,16 @@ TEST_F(HttpClientTest, StreamsLargeBodiesInBoundedChunksAndSendsRawBytes) {
 TEST_F(HttpClientTest, StreamsARequestBodyHandedOverInPieces) {
   // Larger than the upload bound, so the writer has to wait for curl to take pieces.
   std::string body;
-  for (size_t i = 0; body.size() < HttpClient::kUploadBufferLimit * 2 + 5; ++i) body.push_back(static_cast<char>(i * 7 % 256));
+  for (size_t i = 0; body.size() < HttpClient::kUploadBufferLimit * 2 + 5; ++i)
+    body.push_back(static_cast<char>(i * 7 % 256));
   FetchRequest post = get("/echo");
   post.method = "POST";
   post.streamedBodyLength = body.size();
   uint32_t requestId = client_->fetch(post);
   const size_t piece = 3 * 1024 * 1024 + 1;
-  for (size_t offset = 0; offset < body.size(); offset += piece) client_->writeBody(requestId, body.substr(offset, piece));
-  EXPECT_THROW(client_->writeBody(requestId, "x"), std::invalid_argument) << "more than announced";
+  for (size_t offset = 0; offset < body.size(); offset += piece)
+    client_->writeBody(requestId, body.substr(offset, piece));
+  EXPECT_THROW(client_->writeBody(requestId, "x"), CommandArgumentError) << "more than announced";
   auto [head, bodyId] = client_->send(requestId);
   EXPECT_EQ(head.status, 200);
   EXPECT_TRUE(readAll(bodyId) == body) << "the echo differs from the body sent";
@@ -126,7 +150,7 @@ TEST_F(HttpClientTest, AStreamedBodyFailsCleanly) {
   FetchRequest refused = get("/echo");
   refused.method = "GET";
   refused.streamedBodyLength = 10;
-  EXPECT_THROW(client_->fetch(refused), std::invalid_argument) << "GET sends no body";
+  EXPECT_THROW(client_->fetch(refused), CommandArgumentError) << "GET sends no body";
 
   FetchRequest post = get("/echo");
   post.method = "POST";
@@ -175,16 +199,16 @@ TEST_F(HttpClientTest, FollowsRedirectsInsideTheScopeOnly) {
 TEST_F(HttpClientTest, RefusesBadRequestsBeforeSendingAnything) {
   FetchRequest outside;
   outside.url = "https://evil.example/";
-  EXPECT_THROW(client_->fetch(outside), std::invalid_argument);
+  EXPECT_THROW(client_->fetch(outside), CommandArgumentError);
   FetchRequest injected = get("/echo-cookie");
   injected.headers = {{"X-Test", "a\r\nSet-Cookie: x=y"}};
-  EXPECT_THROW(client_->fetch(injected), std::invalid_argument);
+  EXPECT_THROW(client_->fetch(injected), CommandArgumentError);
   FetchRequest badMethod = get("/echo-cookie");
   badMethod.method = "GET /x";
-  EXPECT_THROW(client_->fetch(badMethod), std::invalid_argument);
+  EXPECT_THROW(client_->fetch(badMethod), CommandArgumentError);
   FetchRequest danger = get("/echo-cookie");
   danger.acceptInvalidCerts = true;
-  EXPECT_THROW(client_->fetch(danger), std::invalid_argument);
+  EXPECT_THROW(client_->fetch(danger), CommandArgumentError);
 }
 
 TEST_F(HttpClientTest, CancellingEndsTransfersAndForgetsTheirIds) {
@@ -200,6 +224,26 @@ TEST_F(HttpClientTest, CancellingEndsTransfersAndForgetsTheirIds) {
   auto [empty, emptyBody] = client_->send(client_->fetch(get("/no-content")));
   EXPECT_EQ(empty.status, 204);
   EXPECT_EQ(client_->readBody(emptyBody).bytes(), std::string(1, '\1'));
+}
+
+TEST_F(HttpClientTest, ShutdownCancelsTransfersUnderWayAndRefusesNewOnes) {
+  uint32_t requestId = client_->fetch(get("/stall"));
+  std::string error;
+  std::thread sender([&] {
+    try {
+      client_->send(requestId);
+    } catch (const std::runtime_error& failure) {
+      error = failure.what();
+    }
+  });
+  {
+    std::unique_lock lock(stallMutex_);
+    stallChanged_.wait(lock, [&] { return stalled_; });
+  }
+  client_->shutdown();  // returns with the transfer's thread joined, the service still silent
+  sender.join();
+  EXPECT_EQ(error, "Request cancelled");
+  EXPECT_THROW(client_->fetch(get("/login")), std::runtime_error);
 }
 
 TEST_F(HttpClientTest, AnUnreachableServiceFailsTheSendWithAMessage) {

@@ -56,7 +56,8 @@ TEST(BundleIcons, IcnsEntriesAreTypedBySizeAndSpanTheFile) {
   ASSERT_GE(icns.size(), 8u);
   EXPECT_EQ(icns.substr(0, 4), "icns");
   EXPECT_EQ(big32(icns, 4), icns.size());
-  const std::pair<const char*, const char*> expected[] = {{"icp5", "/32x32.png"}, {"ic07", "/128x128.png"}, {"ic08", "/128x128@2x.png"}};
+  const std::pair<const char*, const char*> expected[] = {
+      {"icp5", "/32x32.png"}, {"ic07", "/128x128.png"}, {"ic08", "/128x128@2x.png"}};
   size_t at = 8;
   for (const auto& [type, source] : expected) {
     ASSERT_LE(at + 8, icns.size());

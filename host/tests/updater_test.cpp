@@ -18,9 +18,16 @@ TEST(SemanticVersion, ComparesByPrecedence) {
     const char *a, *b;
     int expected;
   } cases[] = {
-      {"0.2.2", "0.2.2", 0},  {"0.2.3", "0.2.2", 1},          {"0.10.0", "0.9.9", 1},      {"1.0.0", "0.99.99", 1},
-      {"v1.0.0", "1.0.0", 0}, {"1.0.0-beta", "1.0.0", -1},    {"1.0.0-alpha", "1.0.0-beta", -1},
-      {"1.0.0-2", "1.0.0-10", -1}, {"1.0.0-alpha.1", "1.0.0-alpha", 1}, {"1.0.0+build.9", "1.0.0", 0},
+      {"0.2.2", "0.2.2", 0},
+      {"0.2.3", "0.2.2", 1},
+      {"0.10.0", "0.9.9", 1},
+      {"1.0.0", "0.99.99", 1},
+      {"v1.0.0", "1.0.0", 0},
+      {"1.0.0-beta", "1.0.0", -1},
+      {"1.0.0-alpha", "1.0.0-beta", -1},
+      {"1.0.0-2", "1.0.0-10", -1},
+      {"1.0.0-alpha.1", "1.0.0-alpha", 1},
+      {"1.0.0+build.9", "1.0.0", 0},
   };
   for (const auto& [a, b, expected] : cases) {
     auto x = parseSemanticVersion(a), y = parseSemanticVersion(b);
@@ -45,7 +52,8 @@ TEST(Manifest, OffersOnlyANewerVersionAndPrefersThePlatformEntry) {
   EXPECT_FALSE(readManifest(manifest, "0.3.0", "linux-x86_64"));
   EXPECT_FALSE(readManifest(manifest, "0.4.0", "linux-x86_64"));
 
-  auto top = readManifest(R"({"version": "v1.0.0", "url": "https://top/pkg", "signature": "s"})", "0.2.2", "linux-x86_64");
+  auto top =
+      readManifest(R"({"version": "v1.0.0", "url": "https://top/pkg", "signature": "s"})", "0.2.2", "linux-x86_64");
   ASSERT_TRUE(top);
   EXPECT_EQ(top->version, "1.0.0");
   EXPECT_EQ(top->url, "https://top/pkg");
@@ -89,8 +97,8 @@ class MinisignTest : public testing::Test {
   std::string sign(const std::string& data, const char* extra = "", const char* comment = "quenby 9.9.9") {
     auto file = folder_ / "package";
     writeFileAtomically(file, data, 0600);
-    std::string command = "minisign -S -s '" + std::string(QUENBY_TEST_KEYS_DIR) + "/test-update.key' -m '" + file.string() +
-                          "' -t '" + comment + "' " + extra + " </dev/null >/dev/null 2>&1";
+    std::string command = "minisign -S -s '" + std::string(QUENBY_TEST_KEYS_DIR) + "/test-update.key' -m '" +
+                          file.string() + "' -t '" + comment + "' " + extra + " </dev/null >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::string signature;
     EXPECT_TRUE(readWholeFile(file.string() + ".minisig", signature));
@@ -115,7 +123,8 @@ TEST_F(MinisignTest, VerifiesPrehashedAndLegacySignaturesInEveryWrapping) {
 TEST_F(MinisignTest, RefusesChangedDataForeignKeysForgedKeyIdsAndEditedComments) {
   std::string data = "the package bytes";
   std::string signature = sign(data);
-  auto expectRefused = [&](const std::string& bytes, const std::string& text, const MinisignPublicKey& key, const char* why) {
+  auto expectRefused = [&](const std::string& bytes, const std::string& text, const MinisignPublicKey& key,
+                           const char* why) {
     try {
       verifyMinisign(bytes, text, key);
       ADD_FAILURE() << "accepted: " << why;
@@ -130,7 +139,10 @@ TEST_F(MinisignTest, RefusesChangedDataForeignKeysForgedKeyIdsAndEditedComments)
   // A key of our own, with the test key's id forged onto its signature.
   std::string otherKeyFolder = (folder_ / "other").string();
   std::filesystem::create_directories(otherKeyFolder);
-  ASSERT_EQ(std::system(("minisign -G -W -p '" + otherKeyFolder + "/k.pub' -s '" + otherKeyFolder + "/k.key' >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(
+      std::system(("minisign -G -W -p '" + otherKeyFolder + "/k.pub' -s '" + otherKeyFolder + "/k.key' >/dev/null 2>&1")
+                      .c_str()),
+      0);
   std::string otherPub;
   ASSERT_TRUE(readWholeFile(otherKeyFolder + "/k.pub", otherPub));
   auto otherKey = parseMinisignPublicKey(otherPub);
@@ -155,7 +167,8 @@ TEST(Installer, ReplacesTheTargetKeepingItsRunBitAndRefusesAReadOnlyFolder) {
   std::string text;
   ASSERT_TRUE(readWholeFile(target, text));
   EXPECT_EQ(text, "new");
-  EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::owner_exec, std::filesystem::perms::owner_exec);
+  EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::owner_exec,
+            std::filesystem::perms::owner_exec);
   EXPECT_THROW(installPackage(folder / "missing", "new"), std::runtime_error);
   if (::geteuid() != 0) {  // root writes anywhere
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);

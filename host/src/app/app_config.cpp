@@ -23,14 +23,17 @@ AppConfig buildConfiguration(const std::string& serviceUrl) {
   config.identifier = build::kIdentifier;
   config.serviceUrl = serviceUrl.empty() ? build::kServiceUrl : serviceUrl;
   while (!config.serviceUrl.empty() && config.serviceUrl.back() == '/') config.serviceUrl.pop_back();
-  config.appOrigin = std::string(kAppScheme) + "://localhost";
+  config.appOrigin = kAppOrigin;
   config.mainWindow.label = "main";
   config.mainWindow.path = "/";
   config.mainWindow.title = build::kProductName;
-  config.assets = std::make_unique<AssetTable>(std::string_view(quenby_asset_blob, quenby_asset_blob_end - quenby_asset_blob));
-  if (!config.assets->find("/index.html")) throw std::runtime_error("the asset table has no entry document /index.html");
+  config.assets =
+      std::make_unique<AssetTable>(std::string_view(quenby_asset_blob, quenby_asset_blob_end - quenby_asset_blob));
+  if (!config.assets->find("/index.html"))
+    throw std::runtime_error("the asset table has no entry document /index.html");
   UrlScope scope(config.serviceUrl, build::kWebDomain);
-  config.contentSecurityPolicy = contentSecurityPolicy(config.appOrigin, scope.serviceOrigin(), config.assets->scriptHashes());
+  config.contentSecurityPolicy =
+      contentSecurityPolicy(config.appOrigin, scope.serviceOrigin(), config.assets->scriptHashes());
   return config;
 }
 

@@ -15,12 +15,14 @@ struct AppConfig {
   std::string identifier;
   std::string serviceUrl;
   std::string appOrigin;  // the page's origin: the custom scheme serving the asset table
-  WindowOptions mainWindow;
+  platform::WindowOptions mainWindow;
   std::unique_ptr<AssetTable> assets;
   std::string contentSecurityPolicy;
 };
 
 inline constexpr const char* kAppScheme = "quenby-app";
+// The page's origin: the custom scheme serving the asset table.
+inline constexpr const char* kAppOrigin = "quenby-app://localhost";
 
 // Builds the configuration on its own thread with an 8 MiB stack and waits for it. When that
 // thread cannot be created or the build fails, prints the error and exits with status 101.

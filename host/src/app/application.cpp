@@ -1,22 +1,25 @@
 #include "app/application.h"
 
-#include <libsoup/soup.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 #include <regex>
 
 #include "app/build_config.h"
-#include "assets/content_type.h"
 #include "deeplink/deep_link.h"
-#include "opener/opener_rule.h"
-#include "platform/gtk/gtk_platform.h"
+#include "facilities/app_facility.h"
+#include "facilities/deep_links.h"
+#include "facilities/notification_facility.h"
+#include "facilities/tray_facility.h"
+#include "facilities/updater_facility.h"
+#include "facilities/window_state_keeper.h"
+#include "http/cookie_jar.h"
+#include "http/http_client.h"
 #include "util/atomic_file.h"
-#include "util/gobject_ptr.h"
 
 extern "C" const char quenby_icon_png[];
 extern "C" const char quenby_icon_png_end[];
@@ -24,70 +27,70 @@ extern "C" const char quenby_icon_png_end[];
 namespace quenby {
 namespace {
 
-GdkPixbuf* loadIcon() {
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
-  if (!loader) return nullptr;
-  gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(quenby_icon_png), quenby_icon_png_end - quenby_icon_png, nullptr);
-  gdk_pixbuf_loader_close(loader, nullptr);
-  GdkPixbuf* icon = gdk_pixbuf_loader_get_pixbuf(loader);
-  if (icon) g_object_ref(icon);
-  g_object_unref(loader);
-  return icon;
+// Background commands that may run at once (HTTP sends and reads, downloads); later ones wait.
+constexpr size_t kBackgroundCommands = 32;
+
+std::string_view iconPng() {
+  return {quenby_icon_png, static_cast<size_t>(quenby_icon_png_end - quenby_icon_png)};
 }
 
-std::filesystem::path runningExecutable() {
-  // An AppImage runs from a mount; the file to replace is the image itself.
-  if (const char* image = std::getenv("APPIMAGE"); image && *image) return image;
-  std::error_code error;
-  auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : path;
-}
-
-// Where the page-channel extension lies: beside the executable in a build tree, in the library
-// folder of an installation (inside an AppImage's mount too, hence the running file, not $APPIMAGE).
-std::filesystem::path webExtensionsFolder() {
-  std::error_code error;
-  auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {};
-  for (auto folder : {executable.parent_path() / "web-extensions", executable.parent_path().parent_path() / "lib" / "quenby" / "web-extensions"})
-    if (std::filesystem::exists(folder / "libquenby-page-channel.so", error)) return folder;
-  return {};
-}
-
-void finishWithText(WebKitURISchemeRequest* request, int status, const std::string& text) {
-  auto* owned = new std::string(text);
-  GBytes* bytes = g_bytes_new_with_free_func(owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
-  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-  auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(owned->size())));
-  g_bytes_unref(bytes);
-  webkit_uri_scheme_response_set_status(response.get(), status, nullptr);
-  webkit_uri_scheme_response_set_content_type(response.get(), "text/plain; charset=utf-8");
-  webkit_uri_scheme_request_finish_with_response(request, response.get());
+PlatformServices backendServices() {
+  PlatformServices services;
+  services.monitors = platform::monitors;
+  services.cursorPosition = platform::cursorPosition;
+  services.userDirectories = platform::userDirectories;
+  services.decodeImage = platform::decodeImage;
+  services.startTimer = platform::startTimer;
+  services.createNotifier = [](platform::NotifierEvents events) {
+    return platform::createNotifier(build::kProductName, std::move(events));
+  };
+  services.webViewVersion = platform::webViewVersion;
+  services.bundleType = platform::bundleType;
+  services.now = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+  return services;
 }
 
 }  // namespace
 
-Application::Application(int argc, char** argv) : arguments_(argv, argv + argc), executable_(runningExecutable()) {
+Application::Application(int argc, char** argv)
+    : arguments_(argv, argv + argc),
+      executable_(platform::executablePath()),
+      services_(backendServices()),
+      mainThread_(platform::createMainThread()),
+      policy_(kAppOrigin),
+      background_(kBackgroundCommands),
+      dispatcher_(registry_, policy_, background_, toMainThread()),
+      windows_([this](const platform::WindowOptions& options,
+                      platform::WindowEvents events) { return shell_->openWindow(options, std::move(events)); },
+               [this](platform::Window& window) { windowStates_->restore(window); },
+               {.stateChanged = [this](platform::Window& window) { windowStates_->changed(window); },
+                .closed = [this](platform::Window& window) { windowClosed(window.label()); },
+                .visibilityChanged =
+                    [this](platform::Window& window, bool visible) {
+                      if (window.label() == "main") app_->mainVisibilityChanged(visible);
+                    }}) {
   serviceUrl_ = build::kServiceUrl;
   while (!serviceUrl_.empty() && serviceUrl_.back() == '/') serviceUrl_.pop_back();
+  automation_ =
+      arguments_.size() > 1 && std::find(arguments_.begin() + 1, arguments_.end(), "--automation") != arguments_.end();
   // The integration tests drive a development build through WebDriver against their own loopback
   // server; only then may the command line name another loopback service address.
   static const std::regex kLoopback("--service-url=(http://127\\.0\\.0\\.1:[0-9]{1,5})");
-  bool automation = arguments_.size() > 1 && std::find(arguments_.begin() + 1, arguments_.end(), "--automation") != arguments_.end();
   for (const auto& argument : arguments_) {
     std::smatch match;
-    if (build::kDevelopment && automation && std::regex_match(argument, match, kLoopback)) serviceUrl_ = match[1];
+    if (build::kDevelopment && automation_ && std::regex_match(argument, match, kLoopback)) serviceUrl_ = match[1];
   }
 }
 
 Application::~Application() {
-  if (saveTimer_) g_source_remove(saveTimer_);
+  shutdown();
+  // Windows and the tray belong to the shell's toolkit: they go first.
   windows_.clear();
-  closing_.clear();
   tray_.reset();
-  if (context_) g_object_unref(context_);
-  if (icon_) g_object_unref(icon_);
-  if (application_) g_object_unref(application_);
+  shell_.reset();
 }
 
 int run(int argc, char** argv) {
@@ -96,7 +99,8 @@ int run(int argc, char** argv) {
 }
 
 int Application::run() {
-  folders_ = applicationFolders(build::kIdentifier);
+  folders_ = platform::applicationFolders(build::kIdentifier);
+  app_ = std::make_unique<AppFacility>(config_, windows_, services_);
   registerHttpClient();
   registerOpener();
   registerWindowState();
@@ -104,40 +108,15 @@ int Application::run() {
   registerSingleInstance();
   registerDeepLinks();
   registerProcessControl();
-  g_signal_connect(application_, "startup", G_CALLBACK(onStartup), this);
   config_ = buildConfigurationOrExit(serviceUrl_);
-  registerCommands();
 
-  std::vector<char*> argv;
-  for (auto& argument : arguments_) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  int status = g_application_run(G_APPLICATION(application_), static_cast<int>(arguments_.size()), argv.data());
-  if (saveTimer_) {
-    g_source_remove(saveTimer_);
-    saveTimer_ = 0;
-  }
+  int status = shell_->run(arguments_);
   if (launched_) {
-    for (auto& [label, window] : windows_) rememberState(*window);
-    windowStates_->save();
+    windowStates_->saveAll();
     jar_->saveIfChanged();
   }
-  if (restart_) {
-    std::vector<std::string> kept;
-    for (const auto& argument : arguments_)
-      if (!isDeepLinkArgument(argument)) kept.push_back(argument);
-    std::vector<char*> argv;
-    for (auto& argument : kept) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    windows_.clear();
-    tray_.reset();
-    if (application_) {
-      g_object_unref(application_);
-      application_ = nullptr;  // releases the single-instance name before the new image starts
-    }
-    ::execv(executable_.c_str(), argv.data());
-    std::fprintf(stderr, "quenby: cannot restart: %s\n", std::strerror(errno));
-    return 1;
-  }
+  shutdown();
+  if (restart_) return restartProcess();
   return status != 0 ? status : exitCode_;
 }
 
@@ -147,52 +126,53 @@ void Application::registerHttpClient() {
   http_ = std::make_unique<HttpClient>(UrlScope(serviceUrl_, build::kWebDomain), jar_, build::kDevelopment);
 }
 
-void Application::registerOpener() { opener_ = createOpener(); }
+void Application::registerOpener() {
+  opener_ = platform::createOpener();
+}
 
 void Application::registerWindowState() {
-  windowStates_ = std::make_unique<WindowStateStore>(folders_.config / ".window-state.json");
-  windowStates_->load();
+  windowStates_ = std::make_unique<WindowStateKeeper>(folders_.config / ".window-state.json", windows_, services_);
 }
 
 void Application::registerNotifications() {
-  FacilityHost host;
-  host.emitTo = [this](const std::string& label, const std::string& event, const nlohmann::json& payload) {
-    if (auto* window = findWindow(label)) window->emit(event, payload);
-  };
-  host.tray = [this] { return tray_.get(); };
-  host.assets = [this] { return config_.assets.get(); };
-  host.appOrigin = [this] { return config_.appOrigin; };
-  host.trayId = build::kIdentifier;
-  host.createNotifier = [](NotifierEvents events) { return createNotifier(build::kProductName, std::move(events)); };
-  host.startTimer = startTimer;
-  host.decodeImage = decodeImage;
-  host.userDirectories = userDirectories;
-  host.now = [] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-  };
-  facilities_ = std::make_unique<Facilities>(std::move(host));
+  notifications_ = std::make_unique<NotificationFacility>(windows_, services_);
 }
 
 void Application::registerSingleInstance() {
-  application_ = gtk_application_new(build::kIdentifier, singleInstanceFlags());
-  g_signal_connect(application_, "command-line", G_CALLBACK(onCommandLine), this);
+  platform::ShellSetup setup;
+  setup.identifier = build::kIdentifier;
+  setup.productName = build::kProductName;
+  setup.appOrigin = kAppOrigin;
+  setup.serviceUrl = serviceUrl_;
+  setup.icon = iconPng();
+  setup.folders = folders_;
+  setup.automation = automation_;
+  setup.developerTools = build::kDevelopment;
+  setup.policy = &policy_;
+  setup.commands = &dispatcher_;
+  platform::ShellHandlers handlers;
+  handlers.started = [this] { startupHook(); };
+  handlers.launched = [this](const std::vector<std::string>& arguments) { launched(arguments); };
+  handlers.relaunched = [this](const std::vector<std::string>& arguments) { relaunched(arguments); };
+  handlers.asset = [this](std::string_view path) {
+    return assetResponse(*config_.assets, path, config_.contentSecurityPolicy);
+  };
+  handlers.openExternally = [this](const std::string& url) { openExternally(url); };
+  shell_ = platform::createShell(std::move(setup), std::move(handlers));
 }
 
-void Application::registerDeepLinks() { currentLinks_.reset(); }
+void Application::registerDeepLinks() {
+  deepLinks_ = std::make_unique<DeepLinks>(windows_);
+}
 
 void Application::registerProcessControl() {
   exitCode_ = 0;
   restart_ = false;
-}
-
-void Application::onStartup(GApplication*, gpointer self) {
-  // There is no partial start: a failing hook ends the process.
-  try {
-    static_cast<Application*>(self)->startupHook();
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "quenby: start-up failed: %s\n", error.what());
-    std::abort();
-  }
+  process_.exit = [this](int code) { exit(code); };
+  process_.restart = [this] {
+    restart_ = true;
+    exit(0);
+  };
 }
 
 void Application::startupHook() {
@@ -203,263 +183,113 @@ void Application::startupHook() {
   settings.publicKey = build::kUpdaterPublicKey;
   settings.target = executable_;
   settings.allowPlainHttp = build::kDevelopment;
-  updater_ = std::make_unique<Updater>(settings);
+  updater_ = std::make_unique<UpdaterFacility>(settings, windows_, toMainThread());
 
-  icon_ = loadIcon();
   std::filesystem::path iconFile = folders_.cache / "icons" / "quenby-tray.png";
-  std::string_view iconBytes(quenby_icon_png, quenby_icon_png_end - quenby_icon_png);
   std::string written;
   // Written once: a synced write on every start would slow the window's first paint.
-  if (!readWholeFile(iconFile, written) || written != iconBytes) {
+  if (!readWholeFile(iconFile, written) || written != iconPng()) {
     std::filesystem::create_directories(iconFile.parent_path());
-    writeFileAtomically(iconFile, iconBytes, 0644);
+    writeFileAtomically(iconFile, iconPng(), 0644);
   }
-  std::vector<TrayMenuEntry> entries = {{"show", "Show Quenby"}, {"hide", "Hide"}, {"", ""}, {"quit", "Quit"}};
-  tray_ = createTray(build::kIdentifier, build::kProductName, iconFile, entries, [this](const std::string& id) {
-    if (id == "show") {
-      showMain();
-    } else if (id == "hide") {
-      if (auto* main = findWindow("main")) main->hide();
-    } else if (id == "quit") {
-      exit(0);
-    } else {
-      facilities_->traySelected(id);
-    }
-  });
-  // Hidden windows must not end the process: only Quit does.
-  g_application_hold(G_APPLICATION(application_));
+  tray_ = std::make_unique<TrayFacility>(build::kIdentifier, resources_, windows_);
+  std::vector<platform::TrayMenuEntry> entries = {
+      {"show", "Show Quenby"}, {"hide", "Hide"}, {"", ""}, {"quit", "Quit"}};
+  tray_->attach(
+      platform::createTray(build::kIdentifier, build::kProductName, iconFile, entries, [this](const std::string& id) {
+        if (id == "show") {
+          showMain();
+        } else if (id == "hide") {
+          if (auto* main = windows_.find("main")) main->hide();
+        } else if (id == "quit") {
+          exit(0);
+        } else {
+          tray_->selected(id);
+        }
+      }));
+
+  registerCommands(registry_, {.config = config_,
+                               .folders = folders_,
+                               .services = services_,
+                               .windows = windows_,
+                               .app = *app_,
+                               .http = *http_,
+                               .opener = *opener_,
+                               .windowStates = *windowStates_,
+                               .notifications = *notifications_,
+                               .deepLinks = *deepLinks_,
+                               .process = process_,
+                               .updater = *updater_,
+                               .resources = resources_,
+                               .tray = *tray_});
 }
 
-int Application::onCommandLine(GApplication*, GApplicationCommandLine* line, gpointer data) {
-  auto* self = static_cast<Application*>(data);
-  int argc = 0;
-  gchar** argv = g_application_command_line_get_arguments(line, &argc);
-  std::vector<std::string> arguments(argv, argv + argc);
-  g_strfreev(argv);
-  if (!self->launched_)
-    self->firstLaunch(arguments);
-  else
-    self->secondLaunch(arguments);
-  return 0;
-}
-
-void Application::firstLaunch(const std::vector<std::string>& arguments) {
+void Application::launched(const std::vector<std::string>& arguments) {
   launched_ = true;
-  for (size_t i = 1; i < arguments.size(); ++i)
-    if (arguments[i] == "--automation") automation_ = true;
-  auto links = deepLinkArguments(arguments);
   // The link that started the app waits until the page asks for it.
-  if (!links.empty()) currentLinks_ = links;
-  createWebContext();
-  openWindow(config_.mainWindow);
+  deepLinks_->launched(arguments);
+  windows_.open(config_.mainWindow);
 }
 
-void Application::secondLaunch(const std::vector<std::string>& arguments) {
+void Application::relaunched(const std::vector<std::string>& arguments) {
   showMain();
-  facilities_->reopened();
-  for (const auto& link : deepLinkArguments(arguments)) {
-    std::fprintf(stderr, "quenby: deep link %s\n", redactedDeepLink(link).c_str());
-    emitToAll("deep-link-received", link);
-  }
-}
-
-void Application::createWebContext() {
-  auto* manager = webkit_website_data_manager_new("base-data-directory", (folders_.data / "webview").c_str(), "base-cache-directory",
-                                                  (folders_.cache / "webview").c_str(), nullptr);
-  context_ = webkit_web_context_new_with_website_data_manager(manager);
-  g_object_unref(manager);
-  webkit_web_context_register_uri_scheme(context_, kAppScheme, &Application::onSchemeRequest, this, nullptr);
-  // Without the page-channel extension the page still reaches every command, more slowly.
-  if (auto folder = webExtensionsFolder(); !folder.empty()) {
-    webkit_web_context_set_web_extensions_directory(context_, folder.c_str());
-    webkit_web_context_set_web_extensions_initialization_user_data(context_, g_variant_new_string(config_.appOrigin.c_str()));
-  } else {
-    std::fprintf(stderr, "quenby: the page-channel extension is missing; downloads take the slower road\n");
-  }
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
-  webkit_security_manager_register_uri_scheme_as_secure(security, kAppScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kAppScheme);
-  if (automation_) {
-    webkit_web_context_set_automation_allowed(context_, TRUE);
-    g_signal_connect(context_, "automation-started",
-                     G_CALLBACK(+[](WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
-                       auto* info = webkit_application_info_new();
-                       webkit_application_info_set_name(info, build::kProductName);
-                       webkit_automation_session_set_application_info(session, info);
-                       webkit_application_info_unref(info);
-                       g_signal_connect(session, "create-web-view",
-                                        G_CALLBACK(+[](WebKitAutomationSession*, gpointer data) -> WebKitWebView* {
-                                          auto* self = static_cast<Application*>(data);
-                                          auto* main = self->findWindow("main");
-                                          return main ? main->view() : nullptr;
-                                        }),
-                                        data);
-                     }),
-                     this);
-  }
-}
-
-GtkHostWindow& Application::openWindow(const WindowOptions& options) {
-  WebViewSetup setup;
-  setup.context = context_;
-  setup.appOrigin = config_.appOrigin;
-  setup.serviceUrl = serviceUrl_;
-  setup.automation = automation_;
-  setup.developerTools = build::kDevelopment;
-  setup.icon = icon_;
-  setup.openExternally = [this](const std::string& url) { openExternally(url); };
-  // The extension offers the page channel only to the top frame of the app's own documents.
-  setup.pageMessage = [this](WebKitWebView* view, WebKitUserMessage* message) {
-    channel_.handle(message, showsOurPage(view) ? labelOf(view) : std::string());
-  };
-  WindowEvents events;
-  events.stateChanged = [this](Window& window) {
-    rememberState(window);
-    saveWindowStatesSoon();
-  };
-  events.visibilityChanged = [this](Window& window, bool visible) {
-    if (window.label() == "main") facilities_->mainVisibilityChanged(visible);
-  };
-  events.closed = [this](Window& window) {
-    facilities_->windowClosed(window.label());
-    auto found = windows_.find(window.label());
-    if (found == windows_.end()) return;
-    // Destroyed from inside its own signal handler: free it once the handler has returned.
-    closing_.push_back(std::move(found->second));
-    windows_.erase(found);
-    g_idle_add(
-        [](gpointer data) -> gboolean {
-          static_cast<Application*>(data)->closing_.clear();
-          return G_SOURCE_REMOVE;
-        },
-        this);
-  };
-  auto window = std::make_unique<GtkHostWindow>(application_, options, setup, std::move(events));
-  GtkHostWindow& opened = *window;
-  windows_[options.label] = std::move(window);
-  if (const WindowState* saved = windowStates_->find(options.label)) {
-    std::vector<MonitorArea> areas;
-    for (const auto& monitor : monitors()) areas.push_back(monitor.area);
-    opened.applyState(clampToMonitors(*saved, areas));
-  }
-  return opened;
-}
-
-GtkHostWindow* Application::findWindow(const std::string& label) {
-  auto found = windows_.find(label);
-  return found == windows_.end() || found->second->destroyed() ? nullptr : found->second.get();
-}
-
-GtkHostWindow& Application::windowFor(const CommandCall& call) {
-  std::string label = call.args.contains("label") && call.args["label"].is_string() ? call.args["label"].get<std::string>() : call.label;
-  auto* window = findWindow(label);
-  if (!window) throw std::invalid_argument("No window labelled `" + label + "`");
-  return *window;
-}
-
-std::string Application::labelOf(WebKitWebView* view) {
-  for (const auto& [label, window] : windows_)
-    if (window->view() == view) return label;
-  return {};
+  app_->reopened();
+  deepLinks_->relaunched(arguments);
 }
 
 void Application::showMain() {
-  if (auto* main = findWindow("main")) {
+  if (auto* main = windows_.find("main")) {
     main->show();
     main->focus();
   }
 }
 
-void Application::emitToAll(const std::string& event, const nlohmann::json& payload) {
-  for (auto& [label, window] : windows_) {
-    if (!window->destroyed()) window->emit(event, payload);
-  }
-}
-
-void Application::rememberState(Window& window) {
-  auto* gtkWindow = dynamic_cast<GtkHostWindow*>(&window);
-  if (gtkWindow && gtkWindow->destroyed()) return;
-  windowStates_->put(window.label(), window.state());
-}
-
-void Application::saveWindowStatesSoon() {
-  if (saveTimer_) return;
-  saveTimer_ = g_timeout_add(
-      500,
-      [](gpointer data) -> gboolean {
-        auto* self = static_cast<Application*>(data);
-        self->saveTimer_ = 0;
-        self->windowStates_->save();
-        return G_SOURCE_REMOVE;
-      },
-      this);
-}
-
-bool Application::showsOurPage(WebKitWebView* view) {
-  const char* page = view ? webkit_web_view_get_uri(view) : nullptr;
-  return page && std::string_view(page).starts_with(config_.appOrigin + "/");
-}
-
-bool Application::fromOurPage(WebKitURISchemeRequest* request, WebKitWebView* view) {
-  if (!showsOurPage(view)) return false;
-  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
-  const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
-  return !origin || config_.appOrigin == origin;
-}
-
-void Application::onSchemeRequest(WebKitURISchemeRequest* request, gpointer data) {
-  auto* self = static_cast<Application*>(data);
-  std::string path = webkit_uri_scheme_request_get_path(request);
-  if (path.starts_with(CommandChannel::kPathPrefix)) {
-    WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
-    std::string label = self->fromOurPage(request, view) ? self->labelOf(view) : std::string();
-    self->channel_.handle(request, label);
-    return;
-  }
-  self->serveAsset(request);
-}
-
-void Application::serveAsset(WebKitURISchemeRequest* request) {
-  auto entry = config_.assets->resolve(webkit_uri_scheme_request_get_path(request));
-  if (!entry) return finishWithText(request, 404, "Not found");
-  std::string* data;
-  try {
-    data = new std::string(AssetTable::decompress(*entry));
-  } catch (const std::exception& error) {
-    return finishWithText(request, 500, error.what());
-  }
-  GBytes* bytes = g_bytes_new_with_free_func(data->data(), data->size(), [](gpointer owned) { delete static_cast<std::string*>(owned); }, data);
-  gint64 length = static_cast<gint64>(g_bytes_get_size(bytes));
-  auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-  g_bytes_unref(bytes);
-  auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(webkit_uri_scheme_response_new(stream.get(), length));
-  std::string type(contentTypeFor(entry->key));
-  webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
-  webkit_uri_scheme_response_set_content_type(response.get(), type.c_str());
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Content-Type", type.c_str());
-  if (type.starts_with("text/html")) {
-    soup_message_headers_append(headers, "Content-Security-Policy", config_.contentSecurityPolicy.c_str());
-    soup_message_headers_append(headers, "Cache-Control", "no-cache");
-  } else if (entry->key.starts_with("/_app/immutable/")) {
-    soup_message_headers_append(headers, "Cache-Control", "public, max-age=31536000, immutable");
-  }
-  webkit_uri_scheme_response_set_http_headers(response.get(), headers);
-  webkit_uri_scheme_request_finish_with_response(request, response.get());
-}
-
-void Application::exit(int code) {
-  exitCode_ = code;
-  g_application_quit(G_APPLICATION(application_));
+void Application::windowClosed(const std::string& label) {
+  resources_.closeAll(label);
+  app_->windowClosed(label);
+  notifications_->windowClosed(label);
+  if (tray_) tray_->windowClosed(label);
 }
 
 void Application::openExternally(const std::string& url) {
-  if (!openerAllows(url)) return;
   try {
     opener_->open(url);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "quenby: %s\n", error.what());
   }
+}
+
+void Application::exit(int code) {
+  exitCode_ = code;
+  shell_->quit();
+}
+
+std::function<void(std::function<void()>)> Application::toMainThread() {
+  // Called from the executors' threads, which are joined before the queue goes.
+  return [queue = mainThread_.get()](std::function<void()> work) { queue->post(std::move(work)); };
+}
+
+void Application::shutdown() {
+  if (updater_) updater_->stop();
+  if (http_) http_->shutdown();
+  background_.shutdown();
+  // Nothing posts any more; what waits for the main loop is dropped.
+  mainThread_.reset();
+}
+
+int Application::restartProcess() {
+  std::vector<std::string> kept;
+  for (const auto& argument : arguments_)
+    if (!isDeepLinkArgument(argument)) kept.push_back(argument);
+  std::vector<char*> argv;
+  for (auto& argument : kept) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  windows_.clear();
+  tray_.reset();
+  shell_.reset();  // releases the single-instance name before the new image starts
+  ::execv(executable_.c_str(), argv.data());
+  std::fprintf(stderr, "quenby: cannot restart: %s\n", std::strerror(errno));
+  return 1;
 }
 
 }  // namespace quenby

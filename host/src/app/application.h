@@ -1,28 +1,34 @@
 #pragma once
-#include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
-
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_config.h"
 #include "facilities/facilities.h"
-#include "http/cookie_jar.h"
-#include "http/http_client.h"
-#include "ipc/command_channel.h"
-#include "platform/gtk/gtk_window.h"
+#include "facilities/windows.h"
+#include "ipc/caller_policy.h"
+#include "ipc/command_dispatcher.h"
+#include "ipc/command_registry.h"
 #include "platform/platform.h"
-#include "state/window_state.h"
-#include "updater/updater.h"
+#include "resources/resource_table.h"
+#include "util/executor.h"
 
 namespace quenby {
 
-// The host process: its facilities, its windows and the event loop. One instance, owned by run().
+class AppFacility;
+class CookieJar;
+class DeepLinks;
+class HttpClient;
+class NotificationFacility;
+class TrayFacility;
+class UpdaterFacility;
+class WindowStateKeeper;
+
+// The host process: start-up in its fixed order, ownership of the facilities, the shell and the
+// windows, and the way out (quit, restart). What the page can do lives in src/facilities; how it
+// reaches the host lives in src/ipc and src/platform.
 class Application {
  public:
   Application(int argc, char** argv);
@@ -35,7 +41,7 @@ class Application {
   int run();
 
  private:
-  // Start-up.
+  // Start-up, in this order.
   void registerHttpClient();
   void registerOpener();
   void registerWindowState();
@@ -43,61 +49,49 @@ class Application {
   void registerSingleInstance();
   void registerDeepLinks();
   void registerProcessControl();
-  void registerCommands();
   void startupHook();
-  static int onCommandLine(GApplication*, GApplicationCommandLine* line, gpointer self);
-  static void onStartup(GApplication*, gpointer self);
-  void firstLaunch(const std::vector<std::string>& arguments);
-  void secondLaunch(const std::vector<std::string>& arguments);
-  void createWebContext();
+  void launched(const std::vector<std::string>& arguments);
+  void relaunched(const std::vector<std::string>& arguments);
 
-  // Windows.
-  GtkHostWindow& openWindow(const WindowOptions& options);
-  GtkHostWindow* findWindow(const std::string& label);
-  GtkHostWindow& windowFor(const CommandCall& call);
-  std::string labelOf(WebKitWebView* view);
   void showMain();
-  void emitToAll(const std::string& event, const nlohmann::json& payload);
-  void rememberState(Window& window);
-  void saveWindowStatesSoon();
-
-  // The app's custom scheme: commands and the asset table.
-  static void onSchemeRequest(WebKitURISchemeRequest* request, gpointer self);
-  void serveAsset(WebKitURISchemeRequest* request);
-  bool fromOurPage(WebKitURISchemeRequest* request, WebKitWebView* view);
-  bool showsOurPage(WebKitWebView* view);
-
-  // Process control.
-  void exit(int code);
+  void windowClosed(const std::string& label);
   void openExternally(const std::string& url);
+  void exit(int code);
+  // Hands work from a background thread to the main thread.
+  std::function<void(std::function<void()>)> toMainThread();
+  // Stops background work: transfers and downloads end, the executor's threads are joined.
+  void shutdown();
+  // Replaces the process with a new run of the executable; returns only when that fails.
+  int restartProcess();
 
   std::vector<std::string> arguments_;
   std::filesystem::path executable_;
   bool automation_ = false;
   std::string serviceUrl_;
+  platform::Folders folders_;
   AppConfig config_;
-  Folders folders_;
+  PlatformServices services_;
+  std::unique_ptr<platform::MainThread> mainThread_;
+  CallerPolicy policy_;
+  CommandRegistry registry_;
+  Executor background_;
+  CommandDispatcher dispatcher_;
+  ResourceTable resources_;
+  WindowSet windows_;
+  std::unique_ptr<AppFacility> app_;
   std::shared_ptr<CookieJar> jar_;
   std::unique_ptr<HttpClient> http_;
-  std::unique_ptr<Opener> opener_;
-  std::unique_ptr<WindowStateStore> windowStates_;
-  std::unique_ptr<Facilities> facilities_;  // notifications, lifecycle listeners, the page's resources
-  std::unique_ptr<Updater> updater_;
-  std::mutex offerMutex_;
-  std::optional<UpdateOffer> offer_;
-  std::shared_ptr<const std::string> verifiedPackage_;  // downloaded and verified, not yet installed
-  std::unique_ptr<Tray> tray_;
-  CommandChannel channel_;
-  GtkApplication* application_ = nullptr;
-  WebKitWebContext* context_ = nullptr;
-  GdkPixbuf* icon_ = nullptr;
-  std::map<std::string, std::unique_ptr<GtkHostWindow>> windows_;
-  std::vector<std::unique_ptr<GtkHostWindow>> closing_;
-  bool launched_ = false;
-  std::optional<std::vector<std::string>> currentLinks_;
-  guint saveTimer_ = 0;
+  std::unique_ptr<platform::Opener> opener_;
+  std::unique_ptr<WindowStateKeeper> windowStates_;
+  std::unique_ptr<NotificationFacility> notifications_;
+  std::unique_ptr<DeepLinks> deepLinks_;
+  ProcessControl process_;
+  std::unique_ptr<UpdaterFacility> updater_;
+  std::unique_ptr<TrayFacility> tray_;
+  std::unique_ptr<platform::Shell> shell_;
   int exitCode_ = 0;
   bool restart_ = false;
+  bool launched_ = false;
 };
 
 // The entry point: see Application.

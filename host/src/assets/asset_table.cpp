@@ -100,8 +100,8 @@ std::vector<std::string_view> AssetTable::keys() const {
 std::string AssetTable::decompress(const Entry& entry) {
   std::string out(entry.size, '\0');
   size_t length = out.size();
-  if (BrotliDecoderDecompress(entry.compressed.size(), reinterpret_cast<const uint8_t*>(entry.compressed.data()), &length,
-                              reinterpret_cast<uint8_t*>(out.data())) != BROTLI_DECODER_RESULT_SUCCESS ||
+  if (BrotliDecoderDecompress(entry.compressed.size(), reinterpret_cast<const uint8_t*>(entry.compressed.data()),
+                              &length, reinterpret_cast<uint8_t*>(out.data())) != BROTLI_DECODER_RESULT_SUCCESS ||
       length != entry.size)
     throw std::runtime_error("corrupt asset " + std::string(entry.key));
   return out;

@@ -31,7 +31,9 @@ std::string compress(const std::string& raw, int quality, bool text) {
   return out;
 }
 
-bool isHtml(const std::string& key) { return contentTypeFor(key).starts_with("text/html"); }
+bool isHtml(const std::string& key) {
+  return contentTypeFor(key).starts_with("text/html");
+}
 
 }  // namespace
 
@@ -39,7 +41,8 @@ std::string buildAssetBlob(const std::vector<AssetFile>& files, int brotliQualit
   std::vector<std::string> keys;
   InlineHashes hashes;
   for (const auto& file : files) {
-    if (file.key.empty() || file.key.front() != '/') throw std::invalid_argument("asset keys are absolute: " + file.key);
+    if (file.key.empty() || file.key.front() != '/')
+      throw std::invalid_argument("asset keys are absolute: " + file.key);
     keys.push_back(file.key);
     if (isHtml(file.key)) recordInlineHashes(file.contents, hashes);
   }
@@ -65,7 +68,8 @@ std::string buildAssetBlob(const std::vector<AssetFile>& files, int brotliQualit
     putU32(blob, entry, blob.size());
     putU32(blob, entry + 4, file.key.size());
     blob += file.key;
-    std::string data = compress(file.contents, brotliQuality, contentTypeFor(file.key).find("text") != std::string::npos);
+    std::string data =
+        compress(file.contents, brotliQuality, contentTypeFor(file.key).find("text") != std::string::npos);
     putU32(blob, entry + 8, blob.size());
     putU32(blob, entry + 12, data.size());
     putU32(blob, entry + 16, file.contents.size());

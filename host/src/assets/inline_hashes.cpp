@@ -23,8 +23,8 @@ bool hasAttribute(std::string_view attributes, std::string_view name) {
   while ((at = text.find(name, at)) != std::string::npos) {
     bool startsWord = at == 0 || std::isspace(static_cast<unsigned char>(text[at - 1]));
     size_t after = at + name.size();
-    bool endsWord = after == text.size() || text[after] == '=' || std::isspace(static_cast<unsigned char>(text[after])) ||
-                    text[after] == '/';
+    bool endsWord = after == text.size() || text[after] == '=' ||
+                    std::isspace(static_cast<unsigned char>(text[after])) || text[after] == '/';
     if (startsWord && endsWord) return true;
     at = after;
   }

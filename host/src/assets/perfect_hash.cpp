@@ -38,7 +38,8 @@ PerfectHash PerfectHash::build(const std::vector<std::string>& keys) {
 
   std::vector<size_t> order(buckets);
   for (size_t i = 0; i < buckets; ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return members[a].size() > members[b].size(); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return members[a].size() > members[b].size(); });
 
   std::vector<bool> taken(keys.size(), false);
   for (size_t bucket : order) {

@@ -2,7 +2,9 @@
 
 namespace quenby {
 
-bool isDeepLinkArgument(std::string_view argument) { return argument.size() >= 9 && argument.starts_with("quenby://"); }
+bool isDeepLinkArgument(std::string_view argument) {
+  return argument.size() >= 9 && argument.starts_with("quenby://");
+}
 
 std::vector<std::string> deepLinkArguments(const std::vector<std::string>& arguments) {
   std::vector<std::string> links;

@@ -1,6 +1,6 @@
 #include "events/listener_registry.h"
 
-#include <stdexcept>
+#include "ipc/command_error.h"
 
 namespace quenby {
 
@@ -8,7 +8,7 @@ uint32_t ListenerRegistry::add(const std::string& window, const std::string& kin
   if (!kinds_.contains(kind)) {
     std::string known;
     for (const auto& name : kinds_) known += (known.empty() ? "" : ", ") + name;
-    throw std::invalid_argument("Unknown event `" + kind + "`: one of " + known);
+    throw CommandArgumentError("Unknown event `" + kind + "`: one of " + known);
   }
   uint32_t id = next_++;
   entries_[id] = {window, kind};
@@ -17,7 +17,8 @@ uint32_t ListenerRegistry::add(const std::string& window, const std::string& kin
 
 void ListenerRegistry::remove(const std::string& window, int64_t id) {
   auto found = id > 0 && id <= UINT32_MAX ? entries_.find(static_cast<uint32_t>(id)) : entries_.end();
-  if (found == entries_.end() || found->second.window != window) throw std::invalid_argument("No listener " + std::to_string(id) + " in this window");
+  if (found == entries_.end() || found->second.window != window)
+    throw CommandArgumentError("No listener " + std::to_string(id) + " in this window");
   entries_.erase(found);
 }
 

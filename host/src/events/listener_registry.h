@@ -19,9 +19,9 @@ class ListenerRegistry {
     std::string window;
   };
 
-  // Throws std::invalid_argument for an unknown kind.
+  // Throws CommandArgumentError for an unknown kind.
   uint32_t add(const std::string& window, const std::string& kind);
-  // Throws std::invalid_argument when `id` is not one of this window's listeners.
+  // Throws CommandArgumentError when `id` is not one of this window's listeners.
   void remove(const std::string& window, int64_t id);
   void forgetWindow(const std::string& window);
   std::vector<Listener> listeners(const std::string& kind) const;

@@ -1,80 +1,104 @@
 #pragma once
-#include <nlohmann/json.hpp>
-
+// The facilities the page reaches through the command channel. Each registers its own commands,
+// with the structs their arguments are parsed into, from its own file; registerCommands() below
+// lists them in registration order. The command table in host/README.md is checked against what
+// they register (tests/command_table_test.cpp).
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "assets/asset_table.h"
-#include "events/listener_registry.h"
-#include "ipc/command_channel.h"
-#include "notifications/notification_registry.h"
-#include "paths/path_ops.h"
+#include "ipc/command_args.h"
+#include "ipc/command_registry.h"
 #include "platform/platform.h"
-#include "resources/resource_table.h"
 
 namespace quenby {
 
-// What the facilities need from the application and the platform backend.
-struct FacilityHost {
-  // Pushes an event to the window with that label, if it is open.
-  std::function<void(const std::string& label, const std::string& event, const nlohmann::json& payload)> emitTo;
-  std::function<Tray*()> tray;                     // null until the start-up hook has made it
-  std::function<const AssetTable*()> assets;       // the read-only asset table
-  std::function<std::string()> appOrigin;          // the page's origin, which serves the asset table
-  std::string trayId;
-  std::function<std::unique_ptr<Notifier>(NotifierEvents)> createNotifier;
-  std::function<std::unique_ptr<Timer>(std::chrono::milliseconds, std::function<void()>)> startTimer;
-  std::function<Image(std::string_view)> decodeImage;
+struct AppConfig;
+class AppFacility;
+class DeepLinks;
+class HttpClient;
+class NotificationFacility;
+class ResourceTable;
+class TrayFacility;
+class UpdaterFacility;
+class WindowSet;
+class WindowStateKeeper;
+
+// The platform's services as the facilities reach them: the backend's factories in the app,
+// stand-ins in unit tests.
+struct PlatformServices {
+  std::function<std::vector<platform::MonitorInfo>()> monitors;
+  std::function<std::pair<int, int>()> cursorPosition;
   std::function<UserDirectories()> userDirectories;
+  std::function<Image(std::string_view)> decodeImage;
+  std::function<std::unique_ptr<platform::Timer>(std::chrono::milliseconds, std::function<void()>)> startTimer;
+  std::function<std::unique_ptr<platform::Notifier>(platform::NotifierEvents)> createNotifier;
+  std::function<std::string()> webViewVersion;
+  std::function<std::string()> bundleType;
   std::function<int64_t()> now;  // ms since the epoch
 };
 
-// Application lifecycle listeners, notifications, the page's resources (images, menus) and the
-// tray and path operations on them. Everything here runs on the main thread.
-class Facilities {
- public:
-  explicit Facilities(FacilityHost host);
-  Facilities(const Facilities&) = delete;
-  Facilities& operator=(const Facilities&) = delete;
-
-  void registerCommands(CommandChannel& channel);
-
-  // Hooks from the application.
-  void windowClosed(const std::string& label);
-  void reopened();                             // a second launch reached the running app
-  void mainVisibilityChanged(bool visible);
-  void traySelected(const std::string& id);    // a tray entry the host does not act on itself
-
- private:
-  void registerAppCommands(CommandChannel& channel);
-  void registerNotificationCommands(CommandChannel& channel);
-  void registerResourceCommands(CommandChannel& channel);
-  void registerTrayCommands(CommandChannel& channel);
-  void registerPathCommands(CommandChannel& channel);
-
-  void emitToListeners(const ListenerRegistry& registry, const std::string& kind, const std::string& event, nlohmann::json payload);
-  // Shows them now or keeps them until their time; returns their ids.
-  nlohmann::json deliver(std::vector<Notification> notifications);
-  void showNow(const Notification& notification);
-  void showDue();
-  void armScheduleTimer();
-  Tray& tray();
-  void refreshTrayMenu(const std::string& owner, int64_t rid);
-
-  FacilityHost host_;
-  std::unique_ptr<Notifier> notifier_;
-  NotificationRegistry notifications_;
-  std::unique_ptr<Timer> scheduleTimer_;
-  ListenerRegistry appListeners_{{"reopened", "shown", "hidden"}};
-  ListenerRegistry notificationListeners_{{"action", "closed"}};
-  ResourceTable resources_;
-  bool mainVisible_ = false;
-  // The menu the tray shows, kept in step with changes its window makes to it.
-  std::string trayMenuOwner_;
-  int64_t trayMenuRid_ = 0;
+// Process control, which the application carries out.
+struct ProcessControl {
+  std::function<void(int code)> exit;
+  std::function<void()> restart;
 };
+
+// Arguments several facilities share.
+struct WindowTarget {  // window commands act on the caller's window unless they name another
+  std::optional<std::string> label;
+  static WindowTarget parse(ArgReader& in) { return {in.optionalString("label")}; }
+};
+struct RidArgs {
+  int64_t rid;
+  static RidArgs parse(ArgReader& in) { return {in.integer("rid")}; }
+};
+struct ListenerKindArgs {
+  std::string event;
+  static ListenerKindArgs parse(ArgReader& in) { return {in.string("event")}; }
+};
+struct ListenerIdArgs {
+  int64_t id;
+  static ListenerIdArgs parse(ArgReader& in) { return {in.integer("id")}; }
+};
+
+// Every facility, as registration needs it.
+struct FacilitySet {
+  const AppConfig& config;
+  const platform::Folders& folders;
+  const PlatformServices& services;
+  WindowSet& windows;
+  AppFacility& app;
+  HttpClient& http;
+  platform::Opener& opener;
+  WindowStateKeeper& windowStates;
+  NotificationFacility& notifications;
+  DeepLinks& deepLinks;
+  const ProcessControl& process;
+  UpdaterFacility& updater;
+  ResourceTable& resources;
+  TrayFacility& tray;
+};
+
+void registerCommands(CommandRegistry& registry, const FacilitySet& facilities);
+
+// The facilities without state of their own; the others are classes with a registerCommands().
+void registerEventCommands(CommandRegistry& registry, WindowSet& windows);
+void registerWindowCommands(CommandRegistry& registry, WindowSet& windows, const PlatformServices& services);
+void registerWebviewCommands(CommandRegistry& registry, WindowSet& windows, const AppConfig& config);
+void registerHttpCommands(CommandRegistry& registry, HttpClient& http);
+void registerOpenerCommands(CommandRegistry& registry, platform::Opener& opener);
+void registerProcessCommands(CommandRegistry& registry, const ProcessControl& process);
+void registerPathCommands(CommandRegistry& registry, const AppConfig& config, const platform::Folders& folders,
+                          const PlatformServices& services);
+void registerResourceCommands(CommandRegistry& registry, ResourceTable& resources);
+void registerImageCommands(CommandRegistry& registry, ResourceTable& resources, const PlatformServices& services);
+void registerMenuCommands(CommandRegistry& registry, ResourceTable& resources, TrayFacility& tray);
 
 }  // namespace quenby

@@ -17,7 +17,8 @@ BodyRing::BodyRing(size_t capacity) : capacity_(capacity) {
       fcntl(file.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
     throw std::runtime_error(std::string("No shared memory for a response body: ") + std::strerror(errno));
   void* memory = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, file.get(), 0);
-  if (memory == MAP_FAILED) throw std::runtime_error(std::string("Cannot map a response body's memory: ") + std::strerror(errno));
+  if (memory == MAP_FAILED)
+    throw std::runtime_error(std::string("Cannot map a response body's memory: ") + std::strerror(errno));
   // The descriptor other processes get is opened read-only: they cannot write into the body.
   std::string path = "/proc/self/fd/" + std::to_string(file.get());
   readOnly_.reset(open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -28,7 +29,9 @@ BodyRing::BodyRing(size_t capacity) : capacity_(capacity) {
   memory_ = static_cast<char*>(memory);
 }
 
-BodyRing::~BodyRing() { munmap(memory_, capacity_); }
+BodyRing::~BodyRing() {
+  munmap(memory_, capacity_);
+}
 
 bool BodyRing::write(const char* data, size_t size) {
   std::unique_lock lock(mutex_);
@@ -132,7 +135,8 @@ UniqueFd BodyRing::readOnlyFd() const {
   return copy;
 }
 
-BodyRingPool::BodyRingPool(size_t capacity, size_t kept) : capacity_(capacity), kept_(kept), shelf_(std::make_shared<Shelf>()) {}
+BodyRingPool::BodyRingPool(size_t capacity, size_t kept)
+    : capacity_(capacity), kept_(kept), shelf_(std::make_shared<Shelf>()) {}
 
 std::shared_ptr<BodyRing> BodyRingPool::take() {
   std::unique_ptr<BodyRing> ring;
@@ -145,16 +149,18 @@ std::shared_ptr<BodyRing> BodyRingPool::take() {
   }
   if (!ring) ring = std::make_unique<BodyRing>(capacity_);
   // The shelf may be gone by the time the ring comes back (the client shut down): then it goes.
-  return std::shared_ptr<BodyRing>(ring.release(), [weak = std::weak_ptr<Shelf>(shelf_), kept = kept_](BodyRing* returned) {
-    std::unique_ptr<BodyRing> owned(returned);
-    auto shelf = weak.lock();
-    if (!shelf) return;
-    // A ring whose region may still be read elsewhere (a body cancelled mid-read) is not reused.
-    if (owned->handedOut_ > 0) return;
-    owned->reset();
-    std::lock_guard lock(shelf->mutex);
-    if (shelf->rings.size() < kept) shelf->rings.push_back(std::move(owned));
-  });
+  return std::shared_ptr<BodyRing>(ring.release(),
+                                   [weak = std::weak_ptr<Shelf>(shelf_), kept = kept_](BodyRing* returned) {
+                                     std::unique_ptr<BodyRing> owned(returned);
+                                     auto shelf = weak.lock();
+                                     if (!shelf) return;
+                                     // A ring whose region may still be read elsewhere (a body cancelled mid-read) is
+                                     // not reused.
+                                     if (owned->handedOut_ > 0) return;
+                                     owned->reset();
+                                     std::lock_guard lock(shelf->mutex);
+                                     if (shelf->rings.size() < kept) shelf->rings.push_back(std::move(owned));
+                                   });
 }
 
 size_t BodyRingPool::keptCount() const {

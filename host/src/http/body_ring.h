@@ -45,8 +45,8 @@ class BodyRing {
 
   // Frees the region handed out before, waits for data, the end or cancellation, and hands out
   // the next region: at most `maxLength` bytes, waiting up to `gather` for that many while the
-  // body goes on. Reads of one body are sequential: a region is valid until the next read. Throws std::runtime_error when cancelled, or with the body's error once every
-  // byte before it has been handed out.
+  // body goes on. Reads of one body are sequential: a region is valid until the next read. Throws std::runtime_error
+  // when cancelled, or with the body's error once every byte before it has been handed out.
   Region next(size_t maxLength, std::chrono::milliseconds gather);
   // The same without waiting: a region when `maxLength` bytes, the end, an error or the
   // cancellation are there already, else nothing (and the region before is freed all the same).

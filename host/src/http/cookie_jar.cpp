@@ -34,10 +34,12 @@ bool isCookieLine(const std::string& line) {
   if (fields.size() != 7 || fields[0].empty() || fields[5].empty()) return false;
   if (fields[1] != "TRUE" && fields[1] != "FALSE") return false;
   if (fields[3] != "TRUE" && fields[3] != "FALSE") return false;
-  return !fields[4].empty() && std::all_of(fields[4].begin(), fields[4].end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !fields[4].empty() &&
+         std::all_of(fields[4].begin(), fields[4].end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-CookieJar::CookieJar(std::filesystem::path file) : file_(std::move(file)), share_(curl_share_init()), control_(curl_easy_init()) {
+CookieJar::CookieJar(std::filesystem::path file)
+    : file_(std::move(file)), share_(curl_share_init()), control_(curl_easy_init()) {
   curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CookieJar::lock);
   curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CookieJar::unlock);
   curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
@@ -50,8 +52,12 @@ CookieJar::~CookieJar() {
   curl_share_cleanup(share_);
 }
 
-void CookieJar::lock(CURL*, curl_lock_data, curl_lock_access, void* self) { static_cast<CookieJar*>(self)->shareMutex_.lock(); }
-void CookieJar::unlock(CURL*, curl_lock_data, void* self) { static_cast<CookieJar*>(self)->shareMutex_.unlock(); }
+void CookieJar::lock(CURL*, curl_lock_data, curl_lock_access, void* self) {
+  static_cast<CookieJar*>(self)->shareMutex_.lock();
+}
+void CookieJar::unlock(CURL*, curl_lock_data, void* self) {
+  static_cast<CookieJar*>(self)->shareMutex_.unlock();
+}
 
 void CookieJar::attach(CURL* easy) {
   curl_easy_setopt(easy, CURLOPT_SHARE, share_);

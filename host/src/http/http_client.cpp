@@ -8,10 +8,10 @@
 #include <condition_variable>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 #include "app/build_config.h"
 #include "http/cookie_jar.h"
+#include "ipc/command_error.h"
 
 namespace quenby {
 
@@ -26,7 +26,6 @@ struct Transfer {
   bool headReady = false;
   bool finished = false;
   bool cancelled = false;
-  bool running = false;
   std::string error;
   ResponseHead head;
   std::string location;  // of the response being received
@@ -44,7 +43,8 @@ std::string BodyChunk::bytes() const {
   if (region.inPlace) {
     out.resize(region.length);
     UniqueFd file = ring->readOnlyFd();
-    if (!readFully(file.get(), out.data(), region.length, region.offset)) throw std::runtime_error("Cannot read a response body");
+    if (!readFully(file.get(), out.data(), region.length, region.offset))
+      throw std::runtime_error("Cannot read a response body");
   }
   out.push_back(region.end ? 1 : 0);
   return out;
@@ -58,7 +58,8 @@ std::string lower(std::string text) {
 }
 
 std::string trim(std::string text) {
-  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
+    text.pop_back();
   size_t start = text.find_first_not_of(" \t");
   return start == std::string::npos ? std::string() : text.substr(start);
 }
@@ -69,7 +70,9 @@ bool isToken(const std::string& text) {
   });
 }
 
-bool followsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool followsRedirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 std::string resolveAgainst(const std::string& base, const std::string& location) {
   CURLU* handle = curl_url();
@@ -166,7 +169,24 @@ int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return transfer->cancelled ? 1 : 0;
 }
 
+// Marks the transfer done, with `error` unless it has one already, and wakes its waiters.
+void conclude(Transfer& transfer, std::string error) {
+  std::lock_guard lock(transfer.mutex);
+  if (transfer.error.empty()) transfer.error = std::move(error);
+  transfer.finished = true;
+  transfer.body->finish(transfer.error);
+  transfer.easy = nullptr;
+  transfer.changed.notify_all();
+}
+
 void perform(std::shared_ptr<Transfer> transfer) {
+  bool cancelled;
+  {
+    std::lock_guard lock(transfer->mutex);
+    cancelled = transfer->cancelled;
+  }
+  // Cancelled while it waited for a thread.
+  if (cancelled) return conclude(*transfer, "Request cancelled");
   const FetchRequest& request = transfer->request;
   CURL* easy = curl_easy_init();
   transfer->easy = easy;
@@ -227,22 +247,19 @@ void perform(std::shared_ptr<Transfer> transfer) {
 
   CURLcode result = curl_easy_perform(easy);
   transfer->jar->saveIfChanged();
+  std::string error;
   {
     std::lock_guard lock(transfer->mutex);
-    if (result != CURLE_OK && transfer->error.empty())
-      transfer->error = transfer->cancelled ? "Request cancelled" : (errorText[0] ? errorText : curl_easy_strerror(result));
+    if (result != CURLE_OK)
+      error = transfer->cancelled ? "Request cancelled" : (errorText[0] ? errorText : curl_easy_strerror(result));
     if (result == CURLE_OK && !transfer->headReady) {
       char* effective = nullptr;
       curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
       transfer->head.url = effective ? effective : request.url;
       transfer->headReady = true;
     }
-    transfer->finished = true;
-    transfer->body->finish(transfer->error);
-    transfer->running = false;
-    transfer->easy = nullptr;
-    transfer->changed.notify_all();
   }
+  conclude(*transfer, std::move(error));
   curl_slist_free_all(headers);
   curl_easy_cleanup(easy);
 }
@@ -253,37 +270,45 @@ HttpClient::HttpClient(UrlScope scope, std::shared_ptr<CookieJar> jar, bool allo
     : scope_(std::move(scope)), jar_(std::move(jar)), allowDanger_(allowDanger) {}
 
 HttpClient::~HttpClient() {
+  shutdown();
+}
+
+void HttpClient::shutdown() {
   std::vector<std::shared_ptr<Transfer>> all;
   {
     std::lock_guard guard(mutex_);
+    stopped_ = true;
     for (auto& weak : live_)
       if (auto transfer = weak.lock()) all.push_back(transfer);
+    live_.clear();
   }
   for (auto& transfer : all) {
     transfer->body->cancel();
-    std::unique_lock lock(transfer->mutex);
+    std::lock_guard lock(transfer->mutex);
     transfer->cancelled = true;
     transfer->changed.notify_all();
-    transfer->changed.wait(lock, [&] { return !transfer->running; });
   }
+  // Cancelled transfers end promptly: curl's progress callback aborts them and their waits wake.
+  transfers_.shutdown();
 }
 
 uint32_t HttpClient::fetch(FetchRequest request) {
   std::string method = request.method;
   std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
-  if (!isToken(method)) throw std::invalid_argument("Invalid HTTP method: " + request.method);
+  if (!isToken(method)) throw CommandArgumentError("Invalid HTTP method: " + request.method);
   request.method = method;
-  if (std::string reason = scope_.refusal(request.url); !reason.empty()) throw std::invalid_argument(reason);
+  if (std::string reason = scope_.refusal(request.url); !reason.empty()) throw CommandArgumentError(reason);
   for (const auto& [name, value] : request.headers) {
-    if (!isToken(name)) throw std::invalid_argument("Invalid header name: " + name);
+    if (!isToken(name)) throw CommandArgumentError("Invalid header name: " + name);
     if (value.find_first_of("\r\n") != std::string::npos || value.find('\0') != std::string::npos)
-      throw std::invalid_argument("Invalid value for header " + name);
+      throw CommandArgumentError("Invalid value for header " + name);
   }
   if ((request.acceptInvalidCerts || request.acceptInvalidHostnames) && !allowDanger_)
-    throw std::invalid_argument("The danger options are not allowed in this build");
-  if (request.maxRedirections && *request.maxRedirections < 0) throw std::invalid_argument("maxRedirections must not be negative");
+    throw CommandArgumentError("The danger options are not allowed in this build");
+  if (request.maxRedirections && *request.maxRedirections < 0)
+    throw CommandArgumentError("maxRedirections must not be negative");
   if (request.streamedBodyLength && (!request.body.empty() || request.method == "GET" || request.method == "HEAD"))
-    throw std::invalid_argument("A streamed body replaces the body and needs a method that sends one");
+    throw CommandArgumentError("A streamed body replaces the body and needs a method that sends one");
 
   auto transfer = std::make_shared<Transfer>();
   transfer->request = std::move(request);
@@ -292,20 +317,22 @@ uint32_t HttpClient::fetch(FetchRequest request) {
   transfer->scope = &scope_;
   transfer->protocols = scope_.serviceOrigin().starts_with("http://") ? "https,http" : "https";
   transfer->uploadAnnounced = transfer->request.streamedBodyLength.value_or(0);
-  transfer->running = true;
   uint32_t id;
   {
     std::lock_guard guard(mutex_);
+    if (stopped_) throw std::runtime_error("The HTTP client has shut down");
     id = nextId_++;
     requests_[id] = transfer;
     std::erase_if(live_, [](const auto& weak) { return weak.expired(); });
     live_.push_back(transfer);
   }
-  std::thread(perform, transfer).detach();
+  // Waits for a free thread when kMaxTransfers are running; send() waits for it all the same.
+  if (!transfers_.submit([transfer] { perform(transfer); })) conclude(*transfer, "The HTTP client has shut down");
   return id;
 }
 
-std::shared_ptr<Transfer> HttpClient::take(std::map<uint32_t, std::shared_ptr<Transfer>>& table, uint32_t id, bool erase) {
+std::shared_ptr<Transfer> HttpClient::take(std::map<uint32_t, std::shared_ptr<Transfer>>& table, uint32_t id,
+                                           bool erase) {
   std::lock_guard guard(mutex_);
   auto found = table.find(id);
   if (found == table.end()) return nullptr;
@@ -318,13 +345,16 @@ void HttpClient::writeBody(uint32_t requestId, std::string piece) {
   auto transfer = take(requests_, requestId, false);
   if (!transfer) throw std::runtime_error("Unknown request id " + std::to_string(requestId));
   std::unique_lock lock(transfer->mutex);
-  if (piece.size() > transfer->uploadAnnounced) throw std::invalid_argument("More body bytes than the request announced");
+  if (piece.size() > transfer->uploadAnnounced)
+    throw CommandArgumentError("More body bytes than the request announced");
   // Memory stays bounded: wait while curl has not sent what it was given before.
   transfer->changed.wait(lock, [&] {
-    return transfer->cancelled || transfer->finished || transfer->upload.size() - transfer->uploadOffset < kUploadBufferLimit;
+    return transfer->cancelled || transfer->finished ||
+           transfer->upload.size() - transfer->uploadOffset < kUploadBufferLimit;
   });
   if (transfer->cancelled) throw std::runtime_error("Request cancelled");
-  if (transfer->finished) throw std::runtime_error(transfer->error.empty() ? "The request ended before its body was sent" : transfer->error);
+  if (transfer->finished)
+    throw std::runtime_error(transfer->error.empty() ? "The request ended before its body was sent" : transfer->error);
   transfer->uploadAnnounced -= piece.size();
   if (transfer->upload.empty()) {
     transfer->upload = std::move(piece);
@@ -351,9 +381,13 @@ std::pair<ResponseHead, uint32_t> HttpClient::send(uint32_t requestId) {
   return {head, bodyId};
 }
 
-BodyChunk HttpClient::readBody(uint32_t bodyId) { return *read(bodyId, true); }
+BodyChunk HttpClient::readBody(uint32_t bodyId) {
+  return *read(bodyId, true);
+}
 
-std::optional<BodyChunk> HttpClient::readBodyNow(uint32_t bodyId) { return read(bodyId, false); }
+std::optional<BodyChunk> HttpClient::readBodyNow(uint32_t bodyId) {
+  return read(bodyId, false);
+}
 
 std::optional<BodyChunk> HttpClient::read(uint32_t bodyId, bool wait) {
   auto transfer = take(bodies_, bodyId, false);
@@ -393,6 +427,8 @@ void HttpClient::cancelBody(uint32_t bodyId) {
   transfer->changed.notify_all();
 }
 
-void HttpClient::forgetSessionCookies() { jar_->forgetHost(scope_.serviceHost()); }
+void HttpClient::forgetSessionCookies() {
+  jar_->forgetHost(scope_.serviceHost());
+}
 
 }  // namespace quenby

@@ -10,6 +10,7 @@
 
 #include "http/body_ring.h"
 #include "http/url_scope.h"
+#include "util/executor.h"
 
 namespace quenby {
 
@@ -49,7 +50,7 @@ struct ResponseHead {
   HeaderList headers;
 };
 
-// The HTTP client facility: fetch registers a request and starts it on its own thread, send
+// The HTTP client facility: fetch registers a request and starts it on the client's executor, send
 // waits for the response head, readBody hands out what arrived so far. Bodies go into a shared
 // ring of kBodyBufferLimit bytes that the page channel's web process reads directly; a reader
 // that falls behind holds the transfer rather than growing memory. Each read hands out at most
@@ -57,6 +58,7 @@ struct ResponseHead {
 // A large request body can be streamed the same way: fetch announces its length and writeBody
 // hands it over piece by piece, waiting while the transfer has not taken the previous pieces.
 // The blocking calls (writeBody, send, readBody) are meant for background threads.
+// At most kMaxTransfers run at once; later ones wait for a thread (browsers hold back more).
 class HttpClient {
  public:
   HttpClient(UrlScope scope, std::shared_ptr<CookieJar> jar, bool allowDanger);
@@ -64,9 +66,13 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
   ~HttpClient();
 
-  // Throws std::invalid_argument for a refused request (scope, method, headers, danger options).
+  // Cancels every transfer and joins their threads; later fetches are refused. Blocked calls
+  // (send, readBody, writeBody) return with an error, so their threads can be joined next.
+  void shutdown();
+
+  // Throws CommandArgumentError for a refused request (scope, method, headers, danger options).
   uint32_t fetch(FetchRequest request);
-  // The next piece of a streamed request body. Throws std::invalid_argument for more bytes than
+  // The next piece of a streamed request body. Throws CommandArgumentError for more bytes than
   // announced, std::runtime_error when the transfer has ended or was cancelled.
   void writeBody(uint32_t requestId, std::string piece);
   // The response head and the id of its body. Throws std::runtime_error on failure or cancellation.
@@ -88,6 +94,7 @@ class HttpClient {
   static constexpr size_t kKeptRings = 2;
   // How long a read waits for a full batch while the body is still coming.
   static constexpr int kGatherMs = 2;
+  static constexpr size_t kMaxTransfers = 32;
 
  private:
   std::optional<BodyChunk> read(uint32_t bodyId, bool wait);
@@ -101,7 +108,9 @@ class HttpClient {
   uint32_t nextId_ = 1;
   std::map<uint32_t, std::shared_ptr<Transfer>> requests_;
   std::map<uint32_t, std::shared_ptr<Transfer>> bodies_;
-  std::vector<std::weak_ptr<Transfer>> live_;  // waited for on destruction
+  std::vector<std::weak_ptr<Transfer>> live_;  // cancelled at shutdown
+  bool stopped_ = false;
+  Executor transfers_{kMaxTransfers};  // last: joined before the rest goes
 };
 
 }  // namespace quenby

@@ -9,7 +9,9 @@
 
 namespace quenby {
 
-RingViews::~RingViews() { releaseUsedBefore(std::chrono::steady_clock::time_point::max()); }
+RingViews::~RingViews() {
+  releaseUsedBefore(std::chrono::steady_clock::time_point::max());
+}
 
 bool RingViews::copy(int fd, uint64_t offset, size_t length, void* into) {
   struct stat about {};

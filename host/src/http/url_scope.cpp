@@ -45,14 +45,16 @@ bool parseUrl(std::string_view url, ParsedUrl& out) {
   return !out.scheme.empty();
 }
 
-UrlScope::UrlScope(std::string_view serviceUrl, std::string_view webDomain) : webDomain_(lower(std::string(webDomain))) {
+UrlScope::UrlScope(std::string_view serviceUrl, std::string_view webDomain)
+    : webDomain_(lower(std::string(webDomain))) {
   ParsedUrl service;
   if (!parseUrl(serviceUrl, service) || service.host.empty())
     throw std::invalid_argument("invalid service address " + std::string(serviceUrl));
   serviceScheme_ = service.scheme;
   serviceHost_ = service.host;
   servicePort_ = service.port;
-  bool defaultPort = (service.scheme == "https" && service.port == "443") || (service.scheme == "http" && service.port == "80");
+  bool defaultPort =
+      (service.scheme == "https" && service.port == "443") || (service.scheme == "http" && service.port == "80");
   serviceOrigin_ = service.scheme + "://" + service.host + (defaultPort ? "" : ":" + service.port);
 }
 
@@ -71,6 +73,8 @@ std::string UrlScope::refusal(std::string_view url) const {
   return outside;
 }
 
-bool UrlScope::allows(std::string_view url) const { return refusal(url).empty(); }
+bool UrlScope::allows(std::string_view url) const {
+  return refusal(url).empty();
+}
 
 }  // namespace quenby

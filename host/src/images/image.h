@@ -15,7 +15,7 @@ struct Image final : Resource {
   uint32_t height = 0;
   std::string rgba;
 
-  // Throws std::invalid_argument unless the sizes are positive, at most kMaxSide, and `rgba`
+  // Throws CommandArgumentError unless the sizes are positive, at most kMaxSide, and `rgba`
   // holds exactly width x height pixels.
   static Image fromRgba(int64_t width, int64_t height, std::string rgba);
   static constexpr int64_t kMaxSide = 4096;

@@ -3,25 +3,29 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <stdexcept>
+
+#include "ipc/command_error.h"
 
 namespace quenby {
 namespace {
 
 std::string lower(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
-constexpr std::array kNamedKeys = {"Enter", "Escape", "Space", "Tab", "Backspace", "Delete", "Insert", "Home", "End",
-                                   "PageUp", "PageDown", "Up", "Down", "Left", "Right", "Plus", "Minus", "Comma", "Period"};
+constexpr std::array kNamedKeys = {"Enter", "Escape", "Space",  "Tab",      "Backspace", "Delete", "Insert",
+                                   "Home",  "End",    "PageUp", "PageDown", "Up",        "Down",   "Left",
+                                   "Right", "Plus",   "Minus",  "Comma",    "Period"};
 
 std::optional<std::string> canonicalKey(std::string_view text) {
   if (text.size() == 1 && std::isalnum(static_cast<unsigned char>(text[0])))
     return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(text[0]))));
   std::string name = lower(text);
-  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' && std::all_of(name.begin() + 1, name.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
+  if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f' &&
+      std::all_of(name.begin() + 1, name.end(), [](unsigned char c) { return std::isdigit(c) != 0; })) {
     int number = std::stoi(name.substr(1));
     if (number >= 1 && number <= 24 && name[1] != '0') return "F" + std::to_string(number);
   }
@@ -33,7 +37,7 @@ std::optional<std::string> canonicalKey(std::string_view text) {
 }  // namespace
 
 Accelerator Accelerator::parse(std::string_view text) {
-  auto invalid = [&] { return std::invalid_argument("Unknown accelerator `" + std::string(text) + "`"); };
+  auto invalid = [&] { return CommandArgumentError("Unknown accelerator `" + std::string(text) + "`"); };
   Accelerator accelerator;
   size_t start = 0;
   while (true) {
@@ -49,8 +53,8 @@ Accelerator Accelerator::parse(std::string_view text) {
     }
     std::string modifier = lower(part);
     bool* flag = nullptr;
-    if (modifier == "cmdorctrl" || modifier == "commandorcontrol" || modifier == "ctrl" || modifier == "control" || modifier == "cmd" ||
-        modifier == "command" || modifier == "super")
+    if (modifier == "cmdorctrl" || modifier == "commandorcontrol" || modifier == "ctrl" || modifier == "control" ||
+        modifier == "cmd" || modifier == "command" || modifier == "super")
       flag = &accelerator.primary;
     else if (modifier == "shift")
       flag = &accelerator.shift;

@@ -14,7 +14,7 @@ struct Accelerator {
   bool alt = false;
   std::string key;  // canonical: an upper-case letter, a digit, "F5", "Enter", "Plus", ...
 
-  // Throws std::invalid_argument for anything else.
+  // Throws CommandArgumentError for anything else.
   static Accelerator parse(std::string_view text);
   bool operator==(const Accelerator&) const = default;
 };

@@ -26,7 +26,7 @@ class Menu final : public Resource {
   static constexpr const char* kArticleKind = "a menu";
   const char* kind() const override { return "menu"; }
 
-  // `items`: [{id, text, enabled?, accelerator?} | {separator: true}]. Throws std::invalid_argument
+  // `items`: [{id, text, enabled?, accelerator?} | {separator: true}]. Throws CommandArgumentError
   // for a malformed list or a repeated id, changing nothing.
   static Menu fromJson(const nlohmann::json& items);
   void append(const nlohmann::json& items);

@@ -5,8 +5,9 @@
 #include <set>
 #include <stdexcept>
 
+#include "ipc/command_args.h"
+#include "ipc/command_error.h"
 #include "notifications/timestamp.h"
-#include "util/json_args.h"
 
 namespace quenby {
 namespace {
@@ -16,14 +17,15 @@ using nlohmann::json;
 std::string requireText(const json& value, const char* name, const char* what) {
   auto found = value.find(name);
   if (found == value.end() || !found->is_string() || found->get<std::string>().empty())
-    throw std::invalid_argument(std::string(what) + " needs a non-empty string `" + name + "`");
+    throw CommandArgumentError(std::string(what) + " needs a non-empty string `" + name + "`");
   return found->get<std::string>();
 }
 
 std::vector<Notification> sortedByTime(const std::map<int32_t, Notification>& notifications) {
   std::vector<Notification> out;
   for (const auto& [id, notification] : notifications) out.push_back(notification);
-  std::stable_sort(out.begin(), out.end(), [](const Notification& a, const Notification& b) { return a.at.value_or(0) < b.at.value_or(0); });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Notification& a, const Notification& b) { return a.at.value_or(0) < b.at.value_or(0); });
   return out;
 }
 
@@ -35,7 +37,9 @@ Urgency urgencyFor(int importance) {
   return Urgency::Critical;
 }
 
-json NotificationChannel::toJson() const { return {{"id", id}, {"name", name}, {"description", description}, {"importance", importance}}; }
+json NotificationChannel::toJson() const {
+  return {{"id", id}, {"name", name}, {"description", description}, {"importance", importance}};
+}
 
 json Notification::toJson() const {
   json out = {{"id", id}, {"title", title}, {"body", body}};
@@ -46,55 +50,61 @@ json Notification::toJson() const {
 }
 
 Notification notificationFrom(const json& value) {
-  if (!value.is_object()) throw std::invalid_argument("A notification must be an object");
+  if (!value.is_object()) throw CommandArgumentError("A notification must be an object");
+  ArgReader in(value, {});
   Notification out;
-  if (auto id = optionalInteger(value, "id")) {
+  if (auto id = in.optionalInteger("id")) {
     if (*id < std::numeric_limits<int32_t>::min() || *id > std::numeric_limits<int32_t>::max())
-      throw std::invalid_argument("A notification `id` must be a 32-bit integer");
+      throw CommandArgumentError("A notification `id` must be a 32-bit integer");
     out.id = static_cast<int32_t>(*id);
   }
-  out.title = requireString(value, "title");
-  out.body = optionalString(value, "body").value_or("");
-  out.channelId = optionalString(value, "channelId");
-  out.actionTypeId = optionalString(value, "actionTypeId");
+  out.title = in.string("title");
+  out.body = in.optionalString("body").value_or("");
+  out.channelId = in.optionalString("channelId");
+  out.actionTypeId = in.optionalString("actionTypeId");
   if (auto schedule = value.find("schedule"); schedule != value.end() && !schedule->is_null()) {
-    if (!schedule->is_object()) throw std::invalid_argument("A notification's `schedule` must be {at: \"date-time\"}");
-    out.at = parseTimestamp(requireString(*schedule, "at"));
+    if (!schedule->is_object()) throw CommandArgumentError("A notification's `schedule` must be {at: \"date-time\"}");
+    out.at = parseTimestamp(ArgReader(*schedule, {}).string("at"));
   }
   return out;
 }
 
 NotificationChannel channelFrom(const json& value) {
-  if (!value.is_object()) throw std::invalid_argument("A channel must be an object");
+  if (!value.is_object()) throw CommandArgumentError("A channel must be an object");
+  ArgReader in(value, {});
   NotificationChannel channel;
   channel.id = requireText(value, "id", "A channel");
   channel.name = requireText(value, "name", "A channel");
-  channel.description = optionalString(value, "description").value_or("");
-  if (auto importance = optionalInteger(value, "importance")) {
-    if (*importance < 0 || *importance > 4) throw std::invalid_argument("A channel's `importance` runs from 0 (none) to 4 (high)");
+  channel.description = in.optionalString("description").value_or("");
+  if (auto importance = in.optionalInteger("importance")) {
+    if (*importance < 0 || *importance > 4)
+      throw CommandArgumentError("A channel's `importance` runs from 0 (none) to 4 (high)");
     channel.importance = static_cast<int>(*importance);
   }
   return channel;
 }
 
 std::vector<ActionType> actionTypesFrom(const json& value) {
-  if (!value.is_array()) throw std::invalid_argument("Argument `types` must be a list of {id, actions: [{id, title}]}");
+  if (!value.is_array()) throw CommandArgumentError("Argument `types` must be a list of {id, actions: [{id, title}]}");
   std::vector<ActionType> out;
   std::set<std::string> ids;
   for (const auto& type : value) {
-    if (!type.is_object()) throw std::invalid_argument("An action type must be an object");
+    if (!type.is_object()) throw CommandArgumentError("An action type must be an object");
     ActionType parsed;
     parsed.id = requireText(type, "id", "An action type");
-    if (!ids.insert(parsed.id).second) throw std::invalid_argument("Action type `" + parsed.id + "` is given twice");
+    if (!ids.insert(parsed.id).second) throw CommandArgumentError("Action type `" + parsed.id + "` is given twice");
     auto actions = type.find("actions");
-    if (actions == type.end() || !actions->is_array()) throw std::invalid_argument("Action type `" + parsed.id + "` needs a list `actions`");
+    if (actions == type.end() || !actions->is_array())
+      throw CommandArgumentError("Action type `" + parsed.id + "` needs a list `actions`");
     std::set<std::string> actionIds;
     for (const auto& action : *actions) {
-      if (!action.is_object()) throw std::invalid_argument("An action must be an object");
+      if (!action.is_object()) throw CommandArgumentError("An action must be an object");
       NotificationAction entry{requireText(action, "id", "An action"), requireText(action, "title", "An action")};
       // "default" is the server's name for a click on the notification itself.
-      if (entry.id == "default") throw std::invalid_argument("The action id `default` is reserved for a click on the notification");
-      if (!actionIds.insert(entry.id).second) throw std::invalid_argument("Action `" + entry.id + "` is given twice in `" + parsed.id + "`");
+      if (entry.id == "default")
+        throw CommandArgumentError("The action id `default` is reserved for a click on the notification");
+      if (!actionIds.insert(entry.id).second)
+        throw CommandArgumentError("Action `" + entry.id + "` is given twice in `" + parsed.id + "`");
       parsed.actions.push_back(std::move(entry));
     }
     out.push_back(std::move(parsed));
@@ -102,10 +112,12 @@ std::vector<ActionType> actionTypesFrom(const json& value) {
   return out;
 }
 
-void NotificationRegistry::createChannel(NotificationChannel channel) { channels_[channel.id] = std::move(channel); }
+void NotificationRegistry::createChannel(NotificationChannel channel) {
+  channels_[channel.id] = std::move(channel);
+}
 
 void NotificationRegistry::deleteChannel(const std::string& id) {
-  if (!channels_.erase(id)) throw std::invalid_argument("No notification channel `" + id + "`");
+  if (!channels_.erase(id)) throw CommandArgumentError("No notification channel `" + id + "`");
 }
 
 std::vector<NotificationChannel> NotificationRegistry::channels() const {
@@ -122,16 +134,17 @@ std::vector<Notification> NotificationRegistry::prepare(std::vector<Notification
   std::set<int32_t> given;
   for (const auto& notification : notifications) {
     if (notification.channelId && !channels_.contains(*notification.channelId))
-      throw std::invalid_argument("No notification channel `" + *notification.channelId + "`");
+      throw CommandArgumentError("No notification channel `" + *notification.channelId + "`");
     if (notification.actionTypeId && !actionTypes_.contains(*notification.actionTypeId))
-      throw std::invalid_argument("No action type `" + *notification.actionTypeId + "`");
+      throw CommandArgumentError("No action type `" + *notification.actionTypeId + "`");
     if (notification.id != 0 && !given.insert(notification.id).second)
-      throw std::invalid_argument("Notification id " + std::to_string(notification.id) + " is given twice");
+      throw CommandArgumentError("Notification id " + std::to_string(notification.id) + " is given twice");
   }
   int32_t next = nextId_;
   for (auto& notification : notifications) {
     if (notification.id != 0) continue;
-    while (next <= 0 || inUse(next) || given.contains(next)) next = next == std::numeric_limits<int32_t>::max() ? 1 : next + 1;
+    while (next <= 0 || inUse(next) || given.contains(next))
+      next = next == std::numeric_limits<int32_t>::max() ? 1 : next + 1;
     notification.id = next;
     given.insert(next);
     next = next == std::numeric_limits<int32_t>::max() ? 1 : next + 1;
@@ -154,7 +167,8 @@ std::vector<NotificationAction> NotificationRegistry::actionsOf(const Notificati
 }
 
 void NotificationRegistry::schedule(Notification notification) {
-  if (!notification.at) throw std::invalid_argument("Notification " + std::to_string(notification.id) + " has no time to be shown at");
+  if (!notification.at)
+    throw CommandArgumentError("Notification " + std::to_string(notification.id) + " has no time to be shown at");
   pending_[notification.id] = std::move(notification);
 }
 
@@ -162,7 +176,9 @@ void NotificationRegistry::cancel(const std::vector<int32_t>& ids) {
   for (int32_t id : ids) pending_.erase(id);
 }
 
-std::vector<Notification> NotificationRegistry::pending() const { return sortedByTime(pending_); }
+std::vector<Notification> NotificationRegistry::pending() const {
+  return sortedByTime(pending_);
+}
 
 std::optional<int64_t> NotificationRegistry::nextDue() const {
   std::optional<int64_t> soonest;
@@ -184,9 +200,13 @@ std::vector<Notification> NotificationRegistry::takeDue(int64_t now) {
   return sortedByTime(due);
 }
 
-void NotificationRegistry::shown(const Notification& notification) { active_[notification.id] = notification; }
+void NotificationRegistry::shown(const Notification& notification) {
+  active_[notification.id] = notification;
+}
 
-void NotificationRegistry::closed(int32_t id) { active_.erase(id); }
+void NotificationRegistry::closed(int32_t id) {
+  active_.erase(id);
+}
 
 std::vector<Notification> NotificationRegistry::active() const {
   std::vector<Notification> out;

@@ -45,7 +45,7 @@ struct Notification {
 };
 
 // What a notification is given as: {id?, title, body?, channelId?, actionTypeId?, schedule?: {at}}.
-// The id is optional here; NotificationRegistry::prepare assigns one. Throws std::invalid_argument.
+// The id is optional here; NotificationRegistry::prepare assigns one. Throws CommandArgumentError.
 Notification notificationFrom(const nlohmann::json& value);
 NotificationChannel channelFrom(const nlohmann::json& value);
 std::vector<ActionType> actionTypesFrom(const nlohmann::json& value);
@@ -55,12 +55,12 @@ std::vector<ActionType> actionTypesFrom(const nlohmann::json& value);
 class NotificationRegistry {
  public:
   void createChannel(NotificationChannel channel);  // replaces one with the same id
-  void deleteChannel(const std::string& id);         // throws std::invalid_argument when unknown
+  void deleteChannel(const std::string& id);        // throws CommandArgumentError when unknown
   std::vector<NotificationChannel> channels() const;
   void registerActionTypes(const std::vector<ActionType>& types);  // replaces those with the same ids
 
   // Checks what the notifications name and gives those without an id a free one. All or none:
-  // throws std::invalid_argument, assigning nothing, when any is refused.
+  // throws CommandArgumentError, assigning nothing, when any is refused.
   std::vector<Notification> prepare(std::vector<Notification> notifications);
 
   Urgency urgencyOf(const Notification& notification) const;
@@ -69,7 +69,7 @@ class NotificationRegistry {
   // Pending: a notification with a time. Scheduling again under the same id replaces it.
   void schedule(Notification notification);
   void cancel(const std::vector<int32_t>& ids);  // unknown ids are ignored
-  std::vector<Notification> pending() const;      // soonest first
+  std::vector<Notification> pending() const;     // soonest first
   std::optional<int64_t> nextDue() const;
   // Removes and returns the pending notifications due at `now`, soonest first.
   std::vector<Notification> takeDue(int64_t now);

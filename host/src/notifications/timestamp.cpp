@@ -2,7 +2,8 @@
 
 #include <cstdio>
 #include <regex>
-#include <stdexcept>
+
+#include "ipc/command_error.h"
 
 namespace quenby {
 namespace {
@@ -38,15 +39,19 @@ unsigned daysInMonth(int64_t year, unsigned month) {
 }  // namespace
 
 int64_t parseTimestamp(std::string_view text) {
-  static const std::regex kFormat(R"((\d{4})-(\d{2})-(\d{2})[Tt](\d{2}):(\d{2}):(\d{2})(?:\.(\d{1,9}))?(?:([Zz])|([+-])(\d{2}):(\d{2})))");
+  static const std::regex kFormat(
+      R"((\d{4})-(\d{2})-(\d{2})[Tt](\d{2}):(\d{2}):(\d{2})(?:\.(\d{1,9}))?(?:([Zz])|([+-])(\d{2}):(\d{2})))");
   std::match_results<std::string_view::const_iterator> match;
-  auto invalid = [&] { return std::invalid_argument("`" + std::string(text) + "` is not a date-time such as 2026-12-16T14:00:00Z"); };
+  auto invalid = [&] {
+    return CommandArgumentError("`" + std::string(text) + "` is not a date-time such as 2026-12-16T14:00:00Z");
+  };
   if (!std::regex_match(text.begin(), text.end(), match, kFormat)) throw invalid();
   auto number = [&](int group) { return std::stoi(match[group].str()); };
   int64_t year = number(1);
   unsigned month = static_cast<unsigned>(number(2)), day = static_cast<unsigned>(number(3));
   int hour = number(4), minute = number(5), second = number(6);
-  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59) throw invalid();
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23 || minute > 59 || second > 59)
+    throw invalid();
   int64_t millis = 0;
   if (match[7].matched) millis = std::stoi((match[7].str() + "00").substr(0, 3));
   int64_t offsetMinutes = 0;
@@ -68,9 +73,9 @@ std::string formatTimestamp(int64_t milliseconds) {
   unsigned month, day;
   civilFromDays(days, year, month, day);
   char text[128];
-  std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ", static_cast<long long>(year), month, day,
-                static_cast<long long>(inDay / 3600), static_cast<long long>(inDay / 60 % 60), static_cast<long long>(inDay % 60),
-                static_cast<long long>(millis));
+  std::snprintf(text, sizeof text, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%03lldZ", static_cast<long long>(year), month,
+                day, static_cast<long long>(inDay / 3600), static_cast<long long>(inDay / 60 % 60),
+                static_cast<long long>(inDay % 60), static_cast<long long>(millis));
   return text;
 }
 

@@ -1,6 +1,6 @@
 #include "paths/path_ops.h"
 
-#include <stdexcept>
+#include "ipc/command_error.h"
 
 namespace quenby {
 namespace {
@@ -54,7 +54,8 @@ std::string joinPaths(const std::vector<std::string>& segments) {
 std::string baseName(std::string_view path, std::string_view extension) {
   auto segments = split(path);
   std::string name = segments.empty() ? "" : std::string(segments.back());
-  if (!extension.empty() && name.size() > extension.size() && name.ends_with(extension)) name.resize(name.size() - extension.size());
+  if (!extension.empty() && name.size() > extension.size() && name.ends_with(extension))
+    name.resize(name.size() - extension.size());
   return name;
 }
 
@@ -71,25 +72,27 @@ std::string dirName(std::string_view path) {
 }
 
 std::string relativeBelow(std::string_view path) {
-  if (path.starts_with('/')) throw std::invalid_argument("`" + std::string(path) + "` must be a relative path");
+  if (path.starts_with('/')) throw CommandArgumentError("`" + std::string(path) + "` must be a relative path");
   std::string normal = normalizePath(path);
-  if (normal == ".." || normal.starts_with("../")) throw std::invalid_argument("`" + std::string(path) + "` leaves its folder");
+  if (normal == ".." || normal.starts_with("../"))
+    throw CommandArgumentError("`" + std::string(path) + "` leaves its folder");
   return normal;
 }
 
 std::string resolveDirectory(const UserDirectories& folders, std::string_view kind, std::string_view path) {
   const std::pair<const char*, const std::string*> kinds[] = {
-      {"home", &folders.home},         {"cache", &folders.cache},       {"config", &folders.config},     {"data", &folders.data},
-      {"download", &folders.download}, {"picture", &folders.picture}, {"document", &folders.document}, {"temp", &folders.temp}};
+      {"home", &folders.home},         {"cache", &folders.cache},       {"config", &folders.config},
+      {"data", &folders.data},         {"download", &folders.download}, {"picture", &folders.picture},
+      {"document", &folders.document}, {"temp", &folders.temp}};
   for (const auto& [name, folder] : kinds) {
     if (kind != name) continue;
-    if (folder->empty()) throw std::invalid_argument("This system has no " + std::string(kind) + " folder");
+    if (folder->empty()) throw CommandArgumentError("This system has no " + std::string(kind) + " folder");
     if (path.empty()) return normalizePath(*folder);
     std::string below = relativeBelow(path);
     return below == "." ? normalizePath(*folder) : joinPaths({*folder, below});
   }
-  throw std::invalid_argument("Unknown folder `" + std::string(kind) +
-                              "`: one of home, cache, config, data, download, picture, document, temp");
+  throw CommandArgumentError("Unknown folder `" + std::string(kind) +
+                             "`: one of home, cache, config, data, download, picture, document, temp");
 }
 
 }  // namespace quenby

@@ -23,10 +23,10 @@ struct UserDirectories {
 };
 
 // The folder of `kind` (home, cache, config, data, download, picture, document, temp) with the
-// relative `path` below it. Throws std::invalid_argument for an unknown kind, a folder the system
+// relative `path` below it. Throws CommandArgumentError for an unknown kind, a folder the system
 // does not have, or a path that is absolute or climbs out of the folder.
 std::string resolveDirectory(const UserDirectories& folders, std::string_view kind, std::string_view path = {});
-// A relative path that stays below its base, normalised; throws std::invalid_argument otherwise.
+// A relative path that stays below its base, normalised; throws CommandArgumentError otherwise.
 std::string relativeBelow(std::string_view path);
 
 }  // namespace quenby

@@ -1,5 +1,7 @@
 #include "resources/resource_table.h"
 
+#include "ipc/command_error.h"
+
 namespace quenby {
 
 uint32_t ResourceTable::add(const std::string& owner, std::shared_ptr<Resource> resource) {
@@ -13,7 +15,7 @@ uint32_t ResourceTable::add(const std::string& owner, std::shared_ptr<Resource> 
 std::shared_ptr<Resource> ResourceTable::find(const std::string& owner, int64_t rid) const {
   auto found = rid > 0 && rid <= UINT32_MAX ? entries_.find(static_cast<uint32_t>(rid)) : entries_.end();
   if (found == entries_.end() || found->second.owner != owner)
-    throw std::invalid_argument("No resource " + std::to_string(rid) + " in this window");
+    throw CommandArgumentError("No resource " + std::to_string(rid) + " in this window");
   return found->second.resource;
 }
 

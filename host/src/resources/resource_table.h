@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
+
+#include "ipc/command_error.h"
 
 namespace quenby {
 
@@ -20,11 +21,11 @@ class Resource {
 class ResourceTable {
  public:
   uint32_t add(const std::string& owner, std::shared_ptr<Resource> resource);
-  // Throws std::invalid_argument when `rid` is not this window's or is not a T.
+  // Throws CommandArgumentError when `rid` is not this window's or is not a T.
   template <typename T>
   std::shared_ptr<T> get(const std::string& owner, int64_t rid) const {
     auto resource = std::dynamic_pointer_cast<T>(find(owner, rid));
-    if (!resource) throw std::invalid_argument("Resource " + std::to_string(rid) + " is not " + T::kArticleKind);
+    if (!resource) throw CommandArgumentError("Resource " + std::to_string(rid) + " is not " + T::kArticleKind);
     return resource;
   }
   void close(const std::string& owner, int64_t rid);

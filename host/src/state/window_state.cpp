@@ -14,7 +14,8 @@ WindowState clampToMonitors(WindowState state, const std::vector<MonitorArea>& m
   const MonitorArea* home = nullptr;
   for (const auto& monitor : monitors) {
     // The top strip is what the user grabs; it must be reachable.
-    int stripLeft = std::max(state.x, monitor.x), stripRight = std::min(state.x + state.width, monitor.x + monitor.width);
+    int stripLeft = std::max(state.x, monitor.x),
+        stripRight = std::min(state.x + state.width, monitor.x + monitor.width);
     bool topInside = state.y >= monitor.y && state.y < monitor.y + monitor.height;
     if (state.hasPosition && topInside && stripRight - stripLeft >= std::min(50, std::max(1, state.width))) {
       home = &monitor;
@@ -67,8 +68,9 @@ void WindowStateStore::load() {
 void WindowStateStore::save() const {
   nlohmann::json document = nlohmann::json::object();
   for (const auto& [label, state] : states_) {
-    nlohmann::json entry = {{"width", state.width},        {"height", state.height},   {"maximized", state.maximized},
-                            {"visible", state.visible},    {"decorated", state.decorated}, {"fullscreen", state.fullscreen}};
+    nlohmann::json entry = {{"width", state.width},         {"height", state.height},
+                            {"maximized", state.maximized}, {"visible", state.visible},
+                            {"decorated", state.decorated}, {"fullscreen", state.fullscreen}};
     if (state.hasPosition) {
       entry["x"] = state.x;
       entry["y"] = state.y;
@@ -88,6 +90,8 @@ const WindowState* WindowStateStore::find(const std::string& label) const {
   return found == states_.end() ? nullptr : &found->second;
 }
 
-void WindowStateStore::put(const std::string& label, const WindowState& state) { states_[label] = state; }
+void WindowStateStore::put(const std::string& label, const WindowState& state) {
+  states_[label] = state;
+}
 
 }  // namespace quenby

@@ -11,7 +11,8 @@ namespace quenby {
 
 void installPackage(const std::filesystem::path& target, std::string_view package) {
   struct stat info {};
-  if (::stat(target.c_str(), &info) != 0) throw std::runtime_error("Cannot install the update: " + target.string() + " was not found");
+  if (::stat(target.c_str(), &info) != 0)
+    throw std::runtime_error("Cannot install the update: " + target.string() + " was not found");
   if (package.empty()) throw std::runtime_error("Cannot install the update: the package is empty");
   std::filesystem::path folder = target.parent_path();
   if (::access(folder.c_str(), W_OK) != 0)

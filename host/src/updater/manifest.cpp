@@ -8,9 +8,11 @@
 
 namespace quenby {
 
-std::optional<UpdateOffer> readManifest(std::string_view json, std::string_view currentVersion, std::string_view platform) {
+std::optional<UpdateOffer> readManifest(std::string_view json, std::string_view currentVersion,
+                                        std::string_view platform) {
   nlohmann::json manifest = nlohmann::json::parse(json, nullptr, false);
-  if (manifest.is_discarded() || !manifest.is_object()) throw std::runtime_error("the updater response is not valid JSON");
+  if (manifest.is_discarded() || !manifest.is_object())
+    throw std::runtime_error("the updater response is not valid JSON");
   auto versionField = manifest.find("version");
   if (versionField == manifest.end() || !versionField->is_string())
     throw std::runtime_error("the `version` field was not set on the updater response");
@@ -23,15 +25,19 @@ std::optional<UpdateOffer> readManifest(std::string_view json, std::string_view 
   UpdateOffer offer;
   offer.version = versionField->get<std::string>();
   if (offer.version.starts_with('v')) offer.version.erase(0, 1);
-  if (auto notes = manifest.find("notes"); notes != manifest.end() && notes->is_string()) offer.notes = notes->get<std::string>();
-  if (auto date = manifest.find("pub_date"); date != manifest.end() && date->is_string()) offer.date = date->get<std::string>();
+  if (auto notes = manifest.find("notes"); notes != manifest.end() && notes->is_string())
+    offer.notes = notes->get<std::string>();
+  if (auto date = manifest.find("pub_date"); date != manifest.end() && date->is_string())
+    offer.date = date->get<std::string>();
 
   const nlohmann::json* source = &manifest;
   if (auto platforms = manifest.find("platforms"); platforms != manifest.end()) {
-    if (!platforms->is_object()) throw std::runtime_error("the `platforms` field of the updater response is not an object");
+    if (!platforms->is_object())
+      throw std::runtime_error("the `platforms` field of the updater response is not an object");
     auto entry = platforms->find(std::string(platform));
     if (entry == platforms->end() || !entry->is_object())
-      throw std::runtime_error("the platform `" + std::string(platform) + "` was not found on the response `platforms` object");
+      throw std::runtime_error("the platform `" + std::string(platform) +
+                               "` was not found on the response `platforms` object");
     source = &*entry;
   }
   auto url = source->find("url");

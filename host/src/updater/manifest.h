@@ -17,6 +17,7 @@ struct UpdateOffer {
 // `signature` from `platforms[platform]` or the top level. Returns nullopt when the version is
 // not newer than `currentVersion`; throws std::runtime_error with the updater's texts when the
 // manifest is malformed.
-std::optional<UpdateOffer> readManifest(std::string_view json, std::string_view currentVersion, std::string_view platform);
+std::optional<UpdateOffer> readManifest(std::string_view json, std::string_view currentVersion,
+                                        std::string_view platform);
 
 }  // namespace quenby

@@ -25,7 +25,8 @@ std::vector<std::string> linesOf(std::string_view text) {
 // The text itself when it already looks like a minisign file, else its base64 decoding.
 std::string unwrap(std::string_view text) {
   if (text.find("untrusted comment:") != std::string_view::npos) return std::string(text);
-  if (auto decoded = base64Decode(text); decoded && decoded->find("untrusted comment:") != std::string::npos) return *decoded;
+  if (auto decoded = base64Decode(text); decoded && decoded->find("untrusted comment:") != std::string::npos)
+    return *decoded;
   return std::string(text);
 }
 
@@ -45,7 +46,8 @@ MinisignPublicKey parseMinisignPublicKey(std::string_view text) {
     keyLine = lines[1];
   }
   auto bytes = base64Decode(keyLine);
-  if (!bytes || bytes->size() != 42 || bytes->substr(0, 2) != "Ed") throw std::invalid_argument("not a minisign public key");
+  if (!bytes || bytes->size() != 42 || bytes->substr(0, 2) != "Ed")
+    throw std::invalid_argument("not a minisign public key");
   return {bytes->substr(2, 8), bytes->substr(10, 32)};
 }
 
@@ -56,7 +58,8 @@ void verifyMinisign(std::string_view data, std::string_view signatureText, const
     throw std::runtime_error("the signature is not in the minisign format");
   auto signature = base64Decode(lines[1]);
   if (!signature || signature->size() != 74) throw std::runtime_error("the signature is not in the minisign format");
-  std::string algorithm = signature->substr(0, 2), keyId = signature->substr(2, 8), detached = signature->substr(10, 64);
+  std::string algorithm = signature->substr(0, 2), keyId = signature->substr(2, 8),
+              detached = signature->substr(10, 64);
   if (algorithm != "Ed" && algorithm != "ED") throw std::runtime_error("unsupported signature algorithm");
   if (keyId != key.keyId) throw std::runtime_error("the signature was made with a different key");
 
@@ -65,10 +68,12 @@ void verifyMinisign(std::string_view data, std::string_view signatureText, const
   int verified;
   if (algorithm == "ED") {
     unsigned char digest[crypto_generichash_BYTES_MAX];
-    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr, 0);
+    crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(), nullptr,
+                       0);
     verified = crypto_sign_verify_detached(signed_, digest, sizeof digest, publicKey);
   } else {
-    verified = crypto_sign_verify_detached(signed_, reinterpret_cast<const unsigned char*>(data.data()), data.size(), publicKey);
+    verified = crypto_sign_verify_detached(signed_, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                                           publicKey);
   }
   if (verified != 0) throw std::runtime_error("the signature does not match the package");
 
@@ -77,7 +82,8 @@ void verifyMinisign(std::string_view data, std::string_view signatureText, const
   if (!global || global->size() != 64) throw std::runtime_error("the global signature is malformed");
   std::string covered = detached + trustedComment;
   if (crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(global->data()),
-                                  reinterpret_cast<const unsigned char*>(covered.data()), covered.size(), publicKey) != 0)
+                                  reinterpret_cast<const unsigned char*>(covered.data()), covered.size(),
+                                  publicKey) != 0)
     throw std::runtime_error("the trusted comment's signature does not verify");
 }
 

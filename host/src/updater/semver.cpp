@@ -47,7 +47,8 @@ std::optional<SemanticVersion> parseSemanticVersion(std::string_view text) {
   version.patch = *patch;
   if (!prerelease.empty()) {
     for (auto identifier : split(prerelease, '.')) {
-      if (identifier.empty() || !std::all_of(identifier.begin(), identifier.end(), [](unsigned char c) { return std::isalnum(c) || c == '-'; }))
+      if (identifier.empty() || !std::all_of(identifier.begin(), identifier.end(),
+                                             [](unsigned char c) { return std::isalnum(c) || c == '-'; }))
         return std::nullopt;
       version.prerelease.emplace_back(identifier);
     }
@@ -60,7 +61,8 @@ int compareVersions(const SemanticVersion& a, const SemanticVersion& b) {
   if (a.minor != b.minor) return a.minor < b.minor ? -1 : 1;
   if (a.patch != b.patch) return a.patch < b.patch ? -1 : 1;
   // A release ranks above its pre-releases.
-  if (a.prerelease.empty() || b.prerelease.empty()) return a.prerelease.empty() == b.prerelease.empty() ? 0 : (a.prerelease.empty() ? 1 : -1);
+  if (a.prerelease.empty() || b.prerelease.empty())
+    return a.prerelease.empty() == b.prerelease.empty() ? 0 : (a.prerelease.empty() ? 1 : -1);
   for (size_t i = 0; i < std::min(a.prerelease.size(), b.prerelease.size()); ++i) {
     const auto &x = a.prerelease[i], &y = b.prerelease[i];
     bool xNumber = isNumber(x), yNumber = isNumber(y);

@@ -14,7 +14,12 @@ struct Download {
   const DownloadProgress* progress = nullptr;
   CURL* easy = nullptr;
   bool announced = false;
+  const std::atomic<bool>* stopped = nullptr;
 };
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Download*>(user)->stopped->load() ? 1 : 0;
+}
 
 size_t onData(char* data, size_t size, size_t count, void* user) {
   auto* download = static_cast<Download*>(user);
@@ -33,14 +38,17 @@ size_t onData(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-Updater::Updater(UpdaterSettings settings) : settings_(std::move(settings)), key_(parseMinisignPublicKey(settings_.publicKey)) {}
+Updater::Updater(UpdaterSettings settings)
+    : settings_(std::move(settings)), key_(parseMinisignPublicKey(settings_.publicKey)) {}
 
 std::string Updater::get(const std::string& url, const DownloadProgress* progress) const {
+  if (stopped_) throw std::runtime_error("the updater has stopped");
   CURL* easy = curl_easy_init();
   if (!easy) throw std::runtime_error("cannot start a transfer");
   Download download;
   download.progress = progress;
   download.easy = easy;
+  download.stopped = &stopped_;
   char errorText[CURL_ERROR_SIZE] = {};
   const char* protocols = settings_.allowPlainHttp ? "https,http" : "https";
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -50,6 +58,9 @@ std::string Updater::get(const std::string& url, const DownloadProgress* progres
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onData);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &download);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &download);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, ("Quenby/" + settings_.currentVersion).c_str());
@@ -58,7 +69,8 @@ std::string Updater::get(const std::string& url, const DownloadProgress* progres
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_cleanup(easy);
   if (result != CURLE_OK) throw std::runtime_error(errorText[0] ? errorText : curl_easy_strerror(result));
-  if (status < 200 || status > 299) throw std::runtime_error("update endpoint did not respond with a successful status code");
+  if (status < 200 || status > 299)
+    throw std::runtime_error("update endpoint did not respond with a successful status code");
   return download.data;
 }
 
@@ -73,8 +85,12 @@ std::string Updater::download(const UpdateOffer& offer, const DownloadProgress& 
   return package;
 }
 
-void Updater::install(const std::string& verifiedPackage) const { installPackage(settings_.target, verifiedPackage); }
+void Updater::install(const std::string& verifiedPackage) const {
+  installPackage(settings_.target, verifiedPackage);
+}
 
-void Updater::downloadAndInstall(const UpdateOffer& offer, const DownloadProgress& progress) const { install(download(offer, progress)); }
+void Updater::downloadAndInstall(const UpdateOffer& offer, const DownloadProgress& progress) const {
+  install(download(offer, progress));
+}
 
 }  // namespace quenby

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -12,10 +13,10 @@ namespace quenby {
 struct UpdaterSettings {
   std::string endpoint;  // the release manifest's address
   std::string currentVersion;
-  std::string platform;  // key in the manifest's `platforms`
-  std::string publicKey;  // minisign, base64 of the .pub file
+  std::string platform;          // key in the manifest's `platforms`
+  std::string publicKey;         // minisign, base64 of the .pub file
   std::filesystem::path target;  // the file an update replaces
-  bool allowPlainHttp = false;  // development builds on a loopback service
+  bool allowPlainHttp = false;   // development builds on a loopback service
 };
 
 // Download progress as the page hears it: "Started" (with the announced length, 0 when unknown),
@@ -32,6 +33,9 @@ class Updater {
  public:
   explicit Updater(UpdaterSettings settings);
 
+  // Ends the transfers under way and refuses new ones (at shutdown): they fail at once.
+  void stop() { stopped_ = true; }
+
   std::optional<UpdateOffer> check() const;
   // Downloads `offer` and verifies its signature; returns the verified package. Throws
   // std::runtime_error when either step fails.
@@ -46,6 +50,7 @@ class Updater {
 
   UpdaterSettings settings_;
   MinisignPublicKey key_;
+  std::atomic<bool> stopped_ = false;
 };
 
 }  // namespace quenby

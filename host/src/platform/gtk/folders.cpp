@@ -1,17 +1,18 @@
 #include <glib.h>
 
-#include "platform/gtk/gtk_platform.h"
+#include "platform/platform.h"
 
-namespace quenby {
+namespace quenby::platform {
 
 Folders applicationFolders(const std::string& identifier) {
-  return {std::filesystem::path(g_get_user_config_dir()) / identifier, std::filesystem::path(g_get_user_cache_dir()) / identifier,
+  return {std::filesystem::path(g_get_user_config_dir()) / identifier,
+          std::filesystem::path(g_get_user_cache_dir()) / identifier,
           std::filesystem::path(g_get_user_data_dir()) / identifier};
 }
 
-}  // namespace quenby
+}  // namespace quenby::platform
 
-namespace quenby {
+namespace quenby::platform {
 
 UserDirectories userDirectories() {
   auto special = [](GUserDirectory kind) {
@@ -28,4 +29,4 @@ UserDirectories userDirectories() {
           g_get_tmp_dir()};
 }
 
-}  // namespace quenby
+}  // namespace quenby::platform

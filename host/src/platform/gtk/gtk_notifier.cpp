@@ -4,15 +4,17 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/gtk/gtk_platform.h"
-#include "util/gobject_ptr.h"
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/platform.h"
 
-namespace quenby {
+namespace quenby::platform {
 namespace {
 
 class LibnotifyNotifier final : public Notifier {
  public:
-  LibnotifyNotifier(const std::string& name, NotifierEvents events) : events_(std::move(events)) { notify_init(name.c_str()); }
+  LibnotifyNotifier(const std::string& name, NotifierEvents events) : events_(std::move(events)) {
+    notify_init(name.c_str());
+  }
   ~LibnotifyNotifier() override {
     for (auto& [id, notification] : shown_) g_signal_handlers_disconnect_by_data(notification.get(), this);
     for (auto& [raw, notification] : closing_) g_signal_handlers_disconnect_by_data(notification.get(), this);
@@ -40,7 +42,8 @@ class LibnotifyNotifier final : public Notifier {
       notify_notification_update(notification.get(), content.title.c_str(), body.c_str(), "com.quenby.app");
       notify_notification_clear_actions(notification.get());
     } else {
-      notification = GObjectPtr<NotifyNotification>::adopt(notify_notification_new(content.title.c_str(), body.c_str(), "com.quenby.app"));
+      notification = GObjectPtr<NotifyNotification>::adopt(
+          notify_notification_new(content.title.c_str(), body.c_str(), "com.quenby.app"));
       g_object_set_data(G_OBJECT(notification.get()), "quenby-id", GINT_TO_POINTER(content.id));
       g_signal_connect(notification.get(), "closed", G_CALLBACK(onClosed), this);
     }
@@ -50,7 +53,8 @@ class LibnotifyNotifier final : public Notifier {
     // "default" is the server's action for a click on the notification itself.
     notify_notification_add_action(notification.get(), "default", "Open", onAction, this, nullptr);
     for (const auto& action : content.actions)
-      notify_notification_add_action(notification.get(), action.id.c_str(), action.title.c_str(), onAction, this, nullptr);
+      notify_notification_add_action(notification.get(), action.id.c_str(), action.title.c_str(), onAction, this,
+                                     nullptr);
     GError* error = nullptr;
     if (!notify_notification_show(notification.get(), &error)) {
       std::string message = error ? error->message : "unknown error";
@@ -68,7 +72,8 @@ class LibnotifyNotifier final : public Notifier {
     shown_.erase(found);
     closing_[notification.get()] = notification;
     GError* error = nullptr;
-    if (!notify_notification_close(notification.get(), &error)) closing_.erase(notification.get());  // gone from the server already
+    if (!notify_notification_close(notification.get(), &error))
+      closing_.erase(notification.get());  // gone from the server already
     g_clear_error(&error);
   }
 
@@ -92,7 +97,9 @@ class LibnotifyNotifier final : public Notifier {
     return out;
   }
 
-  static int32_t idOf(NotifyNotification* notification) { return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(notification), "quenby-id")); }
+  static int32_t idOf(NotifyNotification* notification) {
+    return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(notification), "quenby-id"));
+  }
 
   static void onClosed(NotifyNotification* notification, gpointer data) {
     auto* self = static_cast<LibnotifyNotifier*>(data);
@@ -129,4 +136,4 @@ std::unique_ptr<Notifier> createNotifier(const std::string& applicationName, Not
   return std::make_unique<LibnotifyNotifier>(applicationName, std::move(events));
 }
 
-}  // namespace quenby
+}  // namespace quenby::platform

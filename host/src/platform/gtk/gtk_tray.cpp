@@ -3,20 +3,23 @@
 
 #include <stdexcept>
 
-#include "platform/gtk/gtk_platform.h"
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/platform.h"
 #include "util/atomic_file.h"
-#include "util/gobject_ptr.h"
 
-namespace quenby {
+namespace quenby::platform {
 namespace {
 
 // GTK's key and modifiers for an accelerator, shown beside the entry.
 std::pair<guint, GdkModifierType> gtkAccelerator(const Accelerator& accelerator) {
   static const std::pair<const char*, guint> kNamed[] = {
-      {"Enter", GDK_KEY_Return}, {"Escape", GDK_KEY_Escape},     {"Space", GDK_KEY_space},   {"Tab", GDK_KEY_Tab},         {"Backspace", GDK_KEY_BackSpace},
-      {"Delete", GDK_KEY_Delete}, {"Insert", GDK_KEY_Insert},    {"Home", GDK_KEY_Home},     {"End", GDK_KEY_End},         {"PageUp", GDK_KEY_Page_Up},
-      {"PageDown", GDK_KEY_Page_Down}, {"Up", GDK_KEY_Up},       {"Down", GDK_KEY_Down},     {"Left", GDK_KEY_Left},       {"Right", GDK_KEY_Right},
-      {"Plus", GDK_KEY_plus},     {"Minus", GDK_KEY_minus},      {"Comma", GDK_KEY_comma},   {"Period", GDK_KEY_period}};
+      {"Enter", GDK_KEY_Return},   {"Escape", GDK_KEY_Escape},       {"Space", GDK_KEY_space},
+      {"Tab", GDK_KEY_Tab},        {"Backspace", GDK_KEY_BackSpace}, {"Delete", GDK_KEY_Delete},
+      {"Insert", GDK_KEY_Insert},  {"Home", GDK_KEY_Home},           {"End", GDK_KEY_End},
+      {"PageUp", GDK_KEY_Page_Up}, {"PageDown", GDK_KEY_Page_Down},  {"Up", GDK_KEY_Up},
+      {"Down", GDK_KEY_Down},      {"Left", GDK_KEY_Left},           {"Right", GDK_KEY_Right},
+      {"Plus", GDK_KEY_plus},      {"Minus", GDK_KEY_minus},         {"Comma", GDK_KEY_comma},
+      {"Period", GDK_KEY_period}};
   guint key = 0;
   const std::string& name = accelerator.key;
   if (name.size() == 1)
@@ -25,16 +28,18 @@ std::pair<guint, GdkModifierType> gtkAccelerator(const Accelerator& accelerator)
     key = GDK_KEY_F1 + static_cast<guint>(std::stoi(name.substr(1)) - 1);
   for (const auto& [named, value] : kNamed)
     if (name == named) key = value;
-  int modifiers = (accelerator.primary ? GDK_CONTROL_MASK : 0) | (accelerator.shift ? GDK_SHIFT_MASK : 0) | (accelerator.alt ? GDK_MOD1_MASK : 0);
+  int modifiers = (accelerator.primary ? GDK_CONTROL_MASK : 0) | (accelerator.shift ? GDK_SHIFT_MASK : 0) |
+                  (accelerator.alt ? GDK_MOD1_MASK : 0);
   return {key, static_cast<GdkModifierType>(modifiers)};
 }
 
 class IndicatorTray final : public Tray {
  public:
-  IndicatorTray(const std::string& id, const std::string& tooltip, const std::filesystem::path& iconFile, const std::vector<TrayMenuEntry>& entries,
-                std::function<void(const std::string&)> onSelect)
+  IndicatorTray(const std::string& id, const std::string& tooltip, const std::filesystem::path& iconFile,
+                const std::vector<TrayMenuEntry>& entries, std::function<void(const std::string&)> onSelect)
       : iconFolder_(iconFile.parent_path()), onSelect_(std::move(onSelect)) {
-    indicator_ = app_indicator_new_with_path(id.c_str(), iconFile.stem().c_str(), APP_INDICATOR_CATEGORY_APPLICATION_STATUS, iconFolder_.c_str());
+    indicator_ = app_indicator_new_with_path(id.c_str(), iconFile.stem().c_str(),
+                                             APP_INDICATOR_CATEGORY_APPLICATION_STATUS, iconFolder_.c_str());
     if (!indicator_) throw std::runtime_error("cannot create the tray item");
     app_indicator_set_title(indicator_, tooltip.c_str());
     std::vector<MenuItem> items;
@@ -59,8 +64,9 @@ class IndicatorTray final : public Tray {
 
   void setIcon(const Image& image) override {
     auto bytes = g_bytes_new(image.rgba.data(), image.rgba.size());
-    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-                                                                         static_cast<int>(image.height), static_cast<int>(image.width) * 4));
+    auto pixbuf = GObjectPtr<GdkPixbuf>::adopt(
+        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+                                  static_cast<int>(image.height), static_cast<int>(image.width) * 4));
     g_bytes_unref(bytes);
     gchar* png = nullptr;
     gsize length = 0;
@@ -140,9 +146,10 @@ class IndicatorTray final : public Tray {
 
 }  // namespace
 
-std::unique_ptr<Tray> createTray(const std::string& id, const std::string& tooltip, const std::filesystem::path& iconFile,
-                                 const std::vector<TrayMenuEntry>& entries, std::function<void(const std::string&)> onSelect) {
+std::unique_ptr<Tray> createTray(const std::string& id, const std::string& tooltip,
+                                 const std::filesystem::path& iconFile, const std::vector<TrayMenuEntry>& entries,
+                                 std::function<void(const std::string&)> onSelect) {
   return std::make_unique<IndicatorTray>(id, tooltip, iconFile, entries, std::move(onSelect));
 }
 
-}  // namespace quenby
+}  // namespace quenby::platform

@@ -1,8 +1,9 @@
 #include "platform/gtk/gtk_window.h"
 
-#include "ipc/bridge_script.h"
+#include "platform/gtk/bridge_script.h"
+#include "platform/gtk/gtk_command_channel.h"
 
-namespace quenby {
+namespace quenby::platform::gtk {
 namespace {
 
 void addScript(WebKitUserContentManager* manager, const std::string& source) {
@@ -14,14 +15,26 @@ void addScript(WebKitUserContentManager* manager, const std::string& source) {
 
 }  // namespace
 
+GtkHostWindow* LiveWindows::byView(WebKitWebView* view) const {
+  for (auto* window : windows_)
+    if (window->view() == view) return window;
+  return nullptr;
+}
+
+GtkHostWindow* LiveWindows::byLabel(std::string_view label) const {
+  for (auto* window : windows_)
+    if (window->label() == label) return window;
+  return nullptr;
+}
+
 GtkHostWindow::GtkHostWindow(GtkApplication* application, const WindowOptions& options, const WebViewSetup& setup,
                              WindowEvents events)
     : label_(options.label), events_(std::move(events)), setup_(setup) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   addScript(content, bridgeScript(label_, setup.serviceUrl));
   addScript(content, externalLinkScript());
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context, "user-content-manager", content,
-                                       "is-controlled-by-automation", setup.automation, nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context, "user-content-manager",
+                                       content, "is-controlled-by-automation", setup.automation, nullptr));
   g_object_unref(content);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, setup.developerTools);
@@ -52,6 +65,7 @@ GtkHostWindow::GtkHostWindow(GtkApplication* application, const WindowOptions& o
   g_signal_connect(view_, "create", G_CALLBACK(onCreate), this);
   g_signal_connect(view_, "close", G_CALLBACK(onViewClose), this);
   g_signal_connect(view_, "user-message-received", G_CALLBACK(onUserMessage), this);
+  setup_.live->add(this);
 
   std::string path = options.path.empty() || options.path.front() != '/' ? "/" + options.path : options.path;
   webkit_web_view_load_uri(view_, (setup.appOrigin + path).c_str());
@@ -63,11 +77,17 @@ GtkHostWindow::GtkHostWindow(GtkApplication* application, const WindowOptions& o
 }
 
 GtkHostWindow::~GtkHostWindow() {
+  setup_.live->remove(this);
   if (window_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(view_, this);
     gtk_widget_destroy(GTK_WIDGET(window_));
   }
+}
+
+Caller GtkHostWindow::page() const {
+  const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  return {label_, originOf(uri ? uri : ""), Frame::Top};
 }
 
 void GtkHostWindow::show() {
@@ -109,11 +129,13 @@ void GtkHostWindow::setFullscreen(bool on) {
 
 void GtkHostWindow::startDragging() {
   if (!window_) return;
-  gtk_window_begin_move_drag(window_, static_cast<gint>(lastButton_), static_cast<gint>(lastRootX_), static_cast<gint>(lastRootY_),
-                             lastTime_);
+  gtk_window_begin_move_drag(window_, static_cast<gint>(lastButton_), static_cast<gint>(lastRootX_),
+                             static_cast<gint>(lastRootY_), lastTime_);
 }
 
-void GtkHostWindow::setZoom(double level) { webkit_web_view_set_zoom_level(view_, level); }
+void GtkHostWindow::setZoom(double level) {
+  webkit_web_view_set_zoom_level(view_, level);
+}
 
 void GtkHostWindow::toggleDevTools() {
   if (!setup_.developerTools) throw std::runtime_error("The developer tools are not available in this build");
@@ -190,12 +212,17 @@ void GtkHostWindow::emit(const std::string& event, const nlohmann::json& payload
     pending_.push_back(std::move(script));
     return;
   }
-  run(script);
+  deliver(script);
+}
+
+void GtkHostWindow::deliver(const std::string& script) {
+  // Decided when the event reaches the page, by what the window shows then.
+  if (setup_.policy->deliversEvents(page())) run(script);
 }
 
 void GtkHostWindow::run(const std::string& script) {
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr, nullptr,
-                                      nullptr);
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
 }
 
 gboolean GtkHostWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -234,13 +261,18 @@ gboolean GtkHostWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, gp
 
 void GtkHostWindow::onVisible(GObject*, GParamSpec*, gpointer data) {
   auto* self = static_cast<GtkHostWindow*>(data);
-  if (self->window_ && self->events_.visibilityChanged) self->events_.visibilityChanged(*self, gtk_widget_get_visible(GTK_WIDGET(self->window_)));
+  if (self->window_ && self->events_.visibilityChanged)
+    self->events_.visibilityChanged(*self, gtk_widget_get_visible(GTK_WIDGET(self->window_)));
 }
 
 void GtkHostWindow::onDestroy(GtkWidget*, gpointer data) {
   auto* self = static_cast<GtkHostWindow*>(data);
+  // Nothing of the window reaches this object any more, so the `closed` handler may delete it.
+  g_signal_handlers_disconnect_by_data(self->window_, self);
+  g_signal_handlers_disconnect_by_data(self->view_, self);
   self->window_ = nullptr;
-  if (self->events_.closed) self->events_.closed(*self);
+  self->setup_.live->remove(self);
+  if (auto closed = self->events_.closed) closed(*self);
 }
 
 gboolean GtkHostWindow::onButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
@@ -259,33 +291,55 @@ void GtkHostWindow::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointe
   self->ready_ = true;
   auto pending = std::move(self->pending_);
   self->pending_.clear();
-  for (const auto& script : pending) self->run(script);
+  for (const auto& script : pending) self->deliver(script);
 }
 
-gboolean GtkHostWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
+gboolean GtkHostWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                       gpointer data) {
   auto* self = static_cast<GtkHostWindow*>(data);
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
-  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+    return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri && self->setup_.openExternally) self->setup_.openExternally(uri);
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    self->requestNewWindow(uri);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  switch (self->setup_.policy->navigation(self->page(), uri ? uri : "")) {
+    case CallerPolicy::Action::Allow:
+      return FALSE;
+    case CallerPolicy::Action::OpenExternally:
+      if (uri && self->setup_.openExternally) self->setup_.openExternally(uri);
+      break;
+    case CallerPolicy::Action::Refuse:
+      break;
+  }
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
 
 GtkWidget* GtkHostWindow::onCreate(WebKitWebView*, WebKitNavigationAction* action, gpointer data) {
-  auto* self = static_cast<GtkHostWindow*>(data);
-  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri && self->setup_.openExternally) self->setup_.openExternally(uri);
+  static_cast<GtkHostWindow*>(data)->requestNewWindow(
+      webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)));
   return nullptr;
 }
 
-void GtkHostWindow::onViewClose(WebKitWebView*, gpointer data) { static_cast<GtkHostWindow*>(data)->close(); }
+void GtkHostWindow::requestNewWindow(const char* uri) {
+  if (!uri || setup_.policy->newWindow(page(), uri) != CallerPolicy::Action::OpenExternally) return;
+  if (setup_.openExternally) setup_.openExternally(uri);
+}
 
-gboolean GtkHostWindow::onUserMessage(WebKitWebView* view, WebKitUserMessage* message, gpointer data) {
+void GtkHostWindow::onViewClose(WebKitWebView*, gpointer data) {
+  static_cast<GtkHostWindow*>(data)->close();
+}
+
+gboolean GtkHostWindow::onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer data) {
   auto* self = static_cast<GtkHostWindow*>(data);
-  if (!self->setup_.pageMessage) return FALSE;
-  self->setup_.pageMessage(view, message);
+  // The extension offers the page channel only to the top frame of the app's own documents.
+  handlePageMessage(*self->setup_.commands, message, self->page());
   return TRUE;
 }
 
-}  // namespace quenby
+}  // namespace quenby::platform::gtk

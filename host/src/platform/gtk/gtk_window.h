@@ -4,29 +4,47 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
 
-namespace quenby {
+namespace quenby::platform::gtk {
+
+class GtkHostWindow;
+
+// The shell's open windows: the scheme road finds a request's window by its web view, WebDriver
+// finds `main`.
+class LiveWindows {
+ public:
+  void add(GtkHostWindow* window) { windows_.push_back(window); }
+  void remove(GtkHostWindow* window) { std::erase(windows_, window); }
+  GtkHostWindow* byView(WebKitWebView* view) const;
+  GtkHostWindow* byLabel(std::string_view label) const;
+
+ private:
+  std::vector<GtkHostWindow*> windows_;
+};
 
 struct WebViewSetup {
   WebKitWebContext* context = nullptr;
   std::string appOrigin;
-  std::string serviceUrl;  // handed to the page, which sends every service request there
+  std::string serviceUrl;   // handed to the page, which sends every service request there
   bool automation = false;  // the view is driven by WebDriver (tests only)
   bool developerTools = false;
   GdkPixbuf* icon = nullptr;
-  std::function<void(const std::string& url)> openExternally;  // target="_blank" and window.open
-  // A message from the page-channel web extension; the handler replies to it.
-  std::function<void(WebKitWebView* view, WebKitUserMessage* message)> pageMessage;
+  const CallerPolicy* policy = nullptr;
+  CommandDispatcher* commands = nullptr;  // the page channel's calls
+  LiveWindows* live = nullptr;
+  std::function<void(const std::string& url)> openExternally;
 };
 
 // A GTK window holding one WebKit web view. Closing it hides it (the page hears
 // "window-close-requested"); only close() or the web view's own close request destroys it.
 class GtkHostWindow final : public Window {
  public:
-  GtkHostWindow(GtkApplication* application, const WindowOptions& options, const WebViewSetup& setup, WindowEvents events);
+  GtkHostWindow(GtkApplication* application, const WindowOptions& options, const WebViewSetup& setup,
+                WindowEvents events);
   ~GtkHostWindow() override;
   GtkHostWindow(const GtkHostWindow&) = delete;
   GtkHostWindow& operator=(const GtkHostWindow&) = delete;
@@ -49,7 +67,8 @@ class GtkHostWindow final : public Window {
   void emit(const std::string& event, const nlohmann::json& payload) override;
 
   WebKitWebView* view() const { return view_; }
-  bool destroyed() const { return window_ == nullptr; }
+  // The window's page as the caller policy sees it: its label, the origin it shows, its top frame.
+  Caller page() const;
 
  private:
   static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
@@ -63,6 +82,9 @@ class GtkHostWindow final : public Window {
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void onViewClose(WebKitWebView*, gpointer self);
   static gboolean onUserMessage(WebKitWebView*, WebKitUserMessage* message, gpointer self);
+  // What the policy makes of a request for a new window: at most the system's handler opens it.
+  void requestNewWindow(const char* uri);
+  void deliver(const std::string& script);
   void run(const std::string& script);
 
   std::string label_;
@@ -79,4 +101,4 @@ class GtkHostWindow final : public Window {
   guint32 lastTime_ = GDK_CURRENT_TIME;
 };
 
-}  // namespace quenby
+}  // namespace quenby::platform::gtk

@@ -2,10 +2,11 @@
 
 #include <stdexcept>
 
-#include "platform/gtk/gtk_platform.h"
-#include "util/gobject_ptr.h"
+#include "ipc/command_error.h"
+#include "platform/gtk/gobject_ptr.h"
+#include "platform/platform.h"
 
-namespace quenby {
+namespace quenby::platform {
 namespace {
 
 // Stops the loader at the header of a picture too large to hold.
@@ -34,18 +35,22 @@ Image decodeImage(std::string_view bytes) {
   std::string message = error ? error->message : closeError ? closeError->message : "";
   g_clear_error(&error);
   g_clear_error(&closeError);
-  if (tooLarge) throw std::invalid_argument("Pictures are at most " + std::to_string(Image::kMaxSide) + " pixels a side");
+  if (tooLarge)
+    throw CommandArgumentError("Pictures are at most " + std::to_string(Image::kMaxSide) + " pixels a side");
   GdkPixbuf* decoded = ok && closed ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;
-  if (!decoded) throw std::invalid_argument("Not a PNG picture" + (message.empty() ? "" : ": " + message));
+  if (!decoded) throw CommandArgumentError("Not a PNG picture" + (message.empty() ? "" : ": " + message));
 
   auto rgba = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_add_alpha(decoded, FALSE, 0, 0, 0));
   if (!rgba) throw std::runtime_error("Out of memory decoding the picture");
-  int width = gdk_pixbuf_get_width(rgba.get()), height = gdk_pixbuf_get_height(rgba.get()), stride = gdk_pixbuf_get_rowstride(rgba.get());
+  int width = gdk_pixbuf_get_width(rgba.get()), height = gdk_pixbuf_get_height(rgba.get()),
+      stride = gdk_pixbuf_get_rowstride(rgba.get());
   const guchar* pixels = gdk_pixbuf_read_pixels(rgba.get());
   std::string out;
   out.reserve(static_cast<size_t>(width) * height * 4);
-  for (int row = 0; row < height; ++row) out.append(reinterpret_cast<const char*>(pixels + static_cast<size_t>(row) * stride), static_cast<size_t>(width) * 4);
+  for (int row = 0; row < height; ++row)
+    out.append(reinterpret_cast<const char*>(pixels + static_cast<size_t>(row) * stride),
+               static_cast<size_t>(width) * 4);
   return Image::fromRgba(width, height, std::move(out));
 }
 
-}  // namespace quenby
+}  // namespace quenby::platform

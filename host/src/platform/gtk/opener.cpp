@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "platform/gtk/gtk_platform.h"
+#include "platform/platform.h"
 
-namespace quenby {
+namespace quenby::platform {
 namespace {
 
 class GioOpener final : public Opener {
@@ -21,6 +21,8 @@ class GioOpener final : public Opener {
 
 }  // namespace
 
-std::unique_ptr<Opener> createOpener() { return std::make_unique<GioOpener>(); }
+std::unique_ptr<Opener> createOpener() {
+  return std::make_unique<GioOpener>();
+}
 
-}  // namespace quenby
+}  // namespace quenby::platform

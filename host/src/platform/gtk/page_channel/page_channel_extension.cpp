@@ -102,7 +102,8 @@ void onReply(GObject* page, GAsyncResult* result, gpointer data) {
     } else {
       rejectWith(*call, "Out of memory for the answer");
     }
-  } else if (std::strcmp(kind, "shared") == 0 && parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ttay)"))) {
+  } else if (std::strcmp(kind, "shared") == 0 && parameters &&
+             g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ttay)"))) {
     guint64 offset = 0, length = 0;
     GVariant* tailValue = nullptr;
     g_variant_get(parameters, "(tt@ay)", &offset, &length, &tailValue);
@@ -142,7 +143,8 @@ void onReply(GObject* page, GAsyncResult* result, gpointer data) {
 void callHost(const char* command, const char* args, JSCValue* resolve, JSCValue* reject, gpointer pageId) {
   WebKitWebPage* page = webkit_web_extension_get_page(extension, GPOINTER_TO_SIZE(pageId));
   if (!page || !command || !args || !jsc_value_is_function(resolve) || !jsc_value_is_function(reject)) return;
-  auto* call = new PendingCall{static_cast<JSCValue*>(g_object_ref(resolve)), static_cast<JSCValue*>(g_object_ref(reject))};
+  auto* call =
+      new PendingCall{static_cast<JSCValue*>(g_object_ref(resolve)), static_cast<JSCValue*>(g_object_ref(reject))};
   WebKitUserMessage* message = webkit_user_message_new(command, g_variant_new_string(args));
   webkit_web_page_send_message_to_view(page, message, nullptr, onReply, call);
 }
@@ -153,8 +155,8 @@ void onWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
   if (!webkit_frame_is_main_frame(frame) || !uri || !g_str_has_prefix(uri, (appOrigin + "/").c_str())) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   JSCValue* function = jsc_value_new_function(context, "__quenbyPageChannel", G_CALLBACK(callHost),
-                                              GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_NONE, 4, G_TYPE_STRING,
-                                              G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+                                              GSIZE_TO_POINTER(webkit_web_page_get_id(page)), nullptr, G_TYPE_NONE, 4,
+                                              G_TYPE_STRING, G_TYPE_STRING, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
   jsc_context_set_value(context, "__quenbyPageChannel", function);
   g_object_unref(function);
   g_object_unref(context);
@@ -162,9 +164,11 @@ void onWindowObjectCleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKit
 
 }  // namespace
 
-extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* loaded, GVariant* data) {
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* loaded,
+                                                                               GVariant* data) {
   if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE_STRING)) return;
   extension = loaded;
   appOrigin = g_variant_get_string(data, nullptr);
-  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(onWindowObjectCleared), nullptr);
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(onWindowObjectCleared),
+                   nullptr);
 }

@@ -1,11 +1,13 @@
-#include "ipc/bridge_script.h"
+#include "platform/gtk/bridge_script.h"
 
 namespace quenby {
 
 std::string bridgeScript(const std::string& label, const std::string& serviceUrl) {
   return "(() => {\n"
          "  if (window.__QUENBY__) return;\n"
-         "  const label = " + nlohmann::json(label).dump() + ";\n" + "  const serviceUrl = " + nlohmann::json(serviceUrl).dump() + ";\n" + R"JS(
+         "  const label = " +
+         nlohmann::json(label).dump() + ";\n" + "  const serviceUrl = " + nlohmann::json(serviceUrl).dump() + ";\n" +
+         R"JS(
   // Captured before page scripts can wrap them.
   const nativeFetch = window.fetch.bind(window);
   const encoder = new TextEncoder();
@@ -110,7 +112,8 @@ std::string externalLinkScript() {
 }
 
 std::string eventDispatchScript(const std::string& event, const nlohmann::json& payload) {
-  return "window.__QUENBY__ && window.__QUENBY__.__dispatch(" + nlohmann::json(event).dump() + ", " + payload.dump() + ");";
+  return "window.__QUENBY__ && window.__QUENBY__.__dispatch(" + nlohmann::json(event).dump() + ", " + payload.dump() +
+         ");";
 }
 
 }  // namespace quenby

@@ -18,7 +18,8 @@ class GObjectPtr {
   }
   // Adds a reference of its own.
   static GObjectPtr retain(T* object) { return adopt(object ? static_cast<T*>(g_object_ref(object)) : nullptr); }
-  GObjectPtr(const GObjectPtr& other) : object_(other.object_ ? static_cast<T*>(g_object_ref(other.object_)) : nullptr) {}
+  GObjectPtr(const GObjectPtr& other)
+      : object_(other.object_ ? static_cast<T*>(g_object_ref(other.object_)) : nullptr) {}
   GObjectPtr(GObjectPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
   GObjectPtr& operator=(GObjectPtr other) {
     std::swap(object_, other.object_);
