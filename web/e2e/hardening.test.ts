@@ -13,9 +13,13 @@ test('no vector of the XSS corpus runs, breaks the policy or calls the app as a 
 		dialogs.push(dialog.message());
 		void dialog.dismiss();
 	});
-	// An inline handler or script that got through is stopped by the page's policy, which says so here.
+	// A script or address that got through is stopped by the page's policy, which says so here.
+	// Chrome also reports the handlers and base addresses of the sanitiser's own inert parse,
+	// which never take effect, so those are looked for in the page itself below.
 	page.on('console', (message) => {
-		if (/Content Security Policy|Refused to/i.test(message.text())) violations.push(message.text());
+		const text = message.text();
+		if (/inline event handler|document's base URI/i.test(text)) return;
+		if (/Content Security Policy|Refused to/i.test(text)) violations.push(text);
 	});
 	page.on('pageerror', (error) => violations.push(error.message));
 	page.on('request', (request) => {
@@ -36,6 +40,12 @@ test('no vector of the XSS corpus runs, breaks the policy or calls the app as a 
 
 	expect(dialogs).toEqual([]);
 	expect(violations).toEqual([]);
+	const inPage = await page.evaluate(() =>
+		[...document.querySelectorAll('*')]
+			.filter((element) => element.localName === 'base' || [...element.attributes].some((a) => a.name.startsWith('on')))
+			.map((element) => element.outerHTML.slice(0, 120))
+	);
+	expect(inPage).toEqual([]);
 	expect(appRequests).toEqual([]);
 	expect((await page.request.get('/api/layout')).status()).toBe(200);
 });

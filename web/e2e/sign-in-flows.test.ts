@@ -31,7 +31,8 @@ async function mailTo(
 	await expect
 		.poll(async () => {
 			const answer = await request.get(`/api/dev/outbox?${query}`);
-			const { messages } = (await answer.json()) as { messages: OutboxMessage[] };
+			// Until the sign-up has set its session, the outbox answers an error without messages.
+			const { messages = [] } = (await answer.json()) as { messages?: OutboxMessage[] };
 			found = messages.map((message) => message.text.match(pattern)).find((match) => match !== null) ?? null;
 			return found !== null;
 		})

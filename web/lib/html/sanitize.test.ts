@@ -88,6 +88,7 @@ function problemsIn(root: ParentNode): string[] {
 			else if ((name === 'src' || name === 'poster') && mediaProblem(value)) found.push(`${name}=${value}`);
 			else if (name === 'style' && styleProblem(value)) found.push(`style=${value}`);
 			else if (name === 'class') found.push(`class=${value}`);
+			else if ((name === 'id' || name === 'name') && !value.startsWith('user-content-')) found.push(`${name}=${value}`);
 		}
 	}
 	return found;

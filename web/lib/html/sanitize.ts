@@ -135,6 +135,9 @@ export function sanitizeHtml(html: string | null | undefined): string {
 		USE_PROFILES: { html: true },
 		ADD_ATTR: ['target', 'colspan', 'rowspan', 'data-type', 'data-checked', 'data-color'],
 		FORBID_TAGS: ['style', 'form', 'button', 'textarea', 'select', 'iframe', 'object', 'embed', 'template'],
+		// An id or name of the text's own would otherwise stand for a global of the app
+		// (window.__QUENBY__ and the like); they are kept with a prefix instead.
+		SANITIZE_NAMED_PROPS: true,
 		// Addresses that load something without a click are checked above; these load or send
 		// without any rule of ours.
 		FORBID_ATTR: ['srcset', 'background', 'action', 'formaction', 'ping']
