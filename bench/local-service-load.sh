@@ -10,11 +10,8 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 seconds=${2:-60}
 connections=${3:-50}
-port=$(scripts/free-port.sh)
 work=$(mktemp -d)
-"$build_dir/local-service/quenby-local-service" --port "$port" --data "$work/data" --web web/build \
-	>"$work/service.log" 2>&1 &
-service=$!
+service=
 helpers=()
 cleanup() {
 	for pid in "${helpers[@]}" "$service"; do kill "$pid" 2>/dev/null || true; done
@@ -22,13 +19,8 @@ cleanup() {
 	rm -rf "$work"
 }
 trap cleanup EXIT
-base="http://127.0.0.1:$port"
-for _ in $(seq 100); do curl -s -o /dev/null "$base/api/layout" && break; sleep 0.1; done
-
-cookie=$(curl -s -D - -o /dev/null -H 'Content-Type: application/json' \
-	-d '{"email":"ava@harbourline.test","password":"Quenby-Demo-2026!"}' "$base/api/auth/login" |
-	sed -n 's/^Set-Cookie: \([^;]*\);.*/\1/Ip')
-[ -n "$cookie" ] || { echo "could not sign in" >&2; exit 1; }
+source bench/local-service-start.sh
+start_local_service "$work" --web web/build
 
 # The sign-in page's assets, requested in turn by each connection.
 mapfile -t assets < <(echo /auth; curl -s "$base/auth" | grep -o '"/_app/[^"]*\.\(js\|css\)"' | tr -d '"' | sort -u)
@@ -118,6 +110,7 @@ upload() {
 		curl -s -X DELETE -H "Cookie: $cookie" "$base/api/files/storage?key=$key" >/dev/null
 	done
 }
+: >"$work/uploads.log"
 upload &
 helpers+=($!)
 
