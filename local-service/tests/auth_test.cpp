@@ -141,6 +141,8 @@ TEST(PasswordReset, EmailedTokenWorksOnceAndEndsOldSessions) {
   TestClient anonymous(service);
   EXPECT_EQ(anonymous.post("/api/auth/reset-password", {{"email", "liam@harbourline.test"}}).status, 200);
   const auto other_token = first_match(last_mail_text(service, "liam@harbourline.test"), R"(token=([A-Za-z0-9_-]+))");
+  // Mail of the same millisecond has no order; the second link is the newer one.
+  service.advance(1000);
   EXPECT_EQ(anonymous.post("/api/auth/reset-password", {{"email", "liam@harbourline.test"}}).status, 200);
   EXPECT_EQ(anonymous.post("/api/auth/reset-password", {{"email", "nobody@harbourline.test"}}).status, 200);
   const auto token = first_match(last_mail_text(service, "liam@harbourline.test"), R"(token=([A-Za-z0-9_-]+))");
