@@ -136,7 +136,7 @@ const [url, method, bodyText] = arguments;
 const bridge = window.__QUENBY__;
 (async () => {
   const body = bodyText === null ? null : new TextEncoder().encode(bodyText).buffer;
-  const rid = await bridge.invoke('http.fetch', {method, url, headers: [['Content-Type', 'application/octet-stream']]}, body);
+  const rid = await bridge.invoke('http.fetch', {method, url, headers: [['Content-Type', 'application/json']]}, body);
   const head = await bridge.invoke('http.send', {rid});
   const chunks = [];
   for (;;) {

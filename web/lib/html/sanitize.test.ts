@@ -53,8 +53,12 @@ const EDITOR_PROPERTIES = new Set([
 	'display'
 ]);
 
+// Browsers drop white space and control characters from addresses before reading the scheme.
+// eslint-disable-next-line no-control-regex -- control characters are exactly what is looked for
+const BLANKS = /[\s\u0000-\u001f]/g;
+
 function mediaProblem(value: string): boolean {
-	const compact = value.replace(/[\s\u0000-\u001f]/g, '').toLowerCase();
+	const compact = value.replace(BLANKS, '').toLowerCase();
 	if (/^data:image\/(png|jpe?g|gif|webp);base64,/.test(compact)) return false;
 	let address: URL;
 	try {
@@ -81,7 +85,7 @@ function problemsIn(root: ParentNode): string[] {
 		const tag = element.localName;
 		if (HARMFUL_ELEMENTS.has(tag)) found.push(`<${tag}>`);
 		for (const { name, value } of Array.from(element.attributes)) {
-			const compact = value.replace(/[\s\u0000-\u001f]/g, '').toLowerCase();
+			const compact = value.replace(BLANKS, '').toLowerCase();
 			if (name.startsWith('on')) found.push(`${name} on <${tag}>`);
 			else if (LOADING_ATTRIBUTES.has(name)) found.push(`${name} on <${tag}>`);
 			else if ((name === 'href' || name === 'cite') && SCRIPT_SCHEME.test(compact)) found.push(`${name}=${value}`);
