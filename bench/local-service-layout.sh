@@ -8,18 +8,11 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 seconds=${2:-10}
 connections=${3:-8}
-port=$(scripts/free-port.sh)
 data=$(mktemp -d)
-"$build_dir/local-service/quenby-local-service" --port "$port" --data "$data" >"$data/service.log" 2>&1 &
-service=$!
+service=
 trap 'kill "$service" 2>/dev/null || true; wait "$service" 2>/dev/null || true; rm -rf "$data"' EXIT
-base="http://127.0.0.1:$port"
-for _ in $(seq 100); do curl -s -o /dev/null "$base/api/layout" && break; sleep 0.1; done
-
-cookie=$(curl -s -D - -o /dev/null -H 'Content-Type: application/json' \
-	-d '{"email":"ava@harbourline.test","password":"Quenby-Demo-2026!"}' "$base/api/auth/login" |
-	sed -n 's/^Set-Cookie: \([^;]*\);.*/\1/Ip')
-[ -n "$cookie" ] || { echo "could not sign in" >&2; exit 1; }
+source bench/local-service-start.sh
+start_local_service "$data"
 
 run() {
 	local name=$1

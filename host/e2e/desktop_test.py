@@ -136,7 +136,7 @@ const [url, method, bodyText] = arguments;
 const bridge = window.__QUENBY__;
 (async () => {
   const body = bodyText === null ? null : new TextEncoder().encode(bodyText).buffer;
-  const rid = await bridge.invoke('http.fetch', {method, url, headers: [['Content-Type', 'application/octet-stream']]}, body);
+  const rid = await bridge.invoke('http.fetch', {method, url, headers: [['Content-Type', 'application/json']]}, body);
   const head = await bridge.invoke('http.send', {rid});
   const chunks = [];
   for (;;) {
@@ -386,7 +386,8 @@ class SignInRoundTrip(unittest.TestCase):
     def setUpClass(cls):
         cls.root = make_home("quenby-sign-in-", "service")
         cls.opened = install_test_browser(cls.root, ["http", "https"])
-        cls.service, cls.origin = start_local_service(BUILT_BINARY, cls.root / "service")
+        # The provider stand-ins exist only in development mode.
+        cls.service, cls.origin = start_local_service(BUILT_BINARY, cls.root / "service", "--dev")
         cls.binary = copy_app(BUILT_BINARY, cls.root)
         cls.driver = Driver()
         cls.session = Session(cls.driver, cls.binary, ["--automation", f"--service-url={cls.origin}"])
@@ -411,10 +412,15 @@ class SignInRoundTrip(unittest.TestCase):
         """Completes the service's provider page the way a browser would; returns the callback query."""
         address = urllib.parse.urlsplit(provider_url)
         query = dict(urllib.parse.parse_qsl(address.query))
-        self.assertEqual(urllib.request.urlopen(provider_url, timeout=10).status, 200)
-        form = urllib.parse.urlencode({**query, "email": email, "name": "Round Trip"}).encode()
+        page = urllib.request.urlopen(provider_url, timeout=10)
+        self.assertEqual(page.status, 200)
+        # The form's token is bound to the cookie the page set, as in a browser.
+        cookie = page.getheader("Set-Cookie").split(";")[0]
+        token = re.search(r'name="csrf" value="([0-9a-f]+)"', page.read().decode()).group(1)
+        form = urllib.parse.urlencode({**query, "email": email, "name": "Round Trip", "csrf": token}).encode()
         connection = http.client.HTTPConnection(address.hostname, address.port, timeout=10)
-        connection.request("POST", address.path, body=form, headers={"Content-Type": "application/x-www-form-urlencoded"})
+        connection.request("POST", address.path, body=form,
+                           headers={"Content-Type": "application/x-www-form-urlencoded", "Cookie": cookie})
         answer = connection.getresponse()
         self.assertEqual(answer.status, 302)
         callback = urllib.parse.urlsplit(answer.getheader("Location"))

@@ -6,6 +6,8 @@
 #include "core/time.h"
 #include "files/blob_store.h"
 #include "http/faults.h"
+#include "http/guard.h"
+#include "http/server.h"
 #include "mail/outbox.h"
 #include "store/database.h"
 
@@ -24,7 +26,16 @@ struct ServiceConfig {
   bool test_faults = false;
   bool seed_demo = true;
   std::string demo_password;
-  std::size_t threads = 8;
+  // With --dev or --test-faults: opens any mail in the outbox and sets faults. Made at start.
+  std::string dev_secret;
+  // Wrong passwords an account may take before it must wait; each further one doubles the wait.
+  int login_attempts = 5;
+  std::int64_t login_backoff = kMinute;
+  // Each organisation brings its own storage, so an account may only create so many.
+  int organisations_per_account = 20;
+  std::size_t threads = http::default_workers();
+  // The request line and headers must arrive within this time.
+  std::chrono::milliseconds head_deadline{10'000};
 };
 
 // Everything a request handler may use. One per running service; nothing global.
@@ -37,7 +48,10 @@ struct Context {
   mail::Outbox outbox;
   files::BlobStore blobs;
   http::FaultTable faults;
+  http::BodyRules bodies;
   std::string signing_key;
+  // The port the service listens on, once bound.
+  int port = 0;
 
   std::int64_t now() const { return clock(); }
 };

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <csignal>
 #include <iostream>
 #include <thread>
@@ -20,6 +22,8 @@ void reset_data_folder(const std::filesystem::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Everything the service writes (store, files, keys, mail) is its owner's alone.
+  umask(077);
   std::string error;
   auto options = quenby::parse_options({argv + 1, argv + argc}, error);
   if (!options) {
@@ -53,8 +57,15 @@ int main(int argc, char** argv) {
     if (service.context().config.public_url.empty())
       service.context().config.public_url = "http://127.0.0.1:" + std::to_string(port);
 
+    const auto& running = service.context().config;
     std::cout << "Quenby local service at http://127.0.0.1:" << port << "\n"
               << "Data folder: " << config.data_folder.string() << (fresh ? " (new)" : "") << "\n";
+    if (!running.dev_secret.empty()) std::cout << "Development secret: " << running.dev_secret << "\n";
+    if (running.dev_endpoints) {
+      std::cout << "Development mode: /auth/google and /auth/microsoft are stand-ins that sign in without a provider;\n"
+                << "  mail goes to http://127.0.0.1:" << port
+                << "/api/dev/outbox (your own when signed in, all with ?secret=the development secret)\n";
+    }
     if (config.seed_demo) {
       std::cout << "Demo sign-ins (password: " << config.demo_password << "):\n";
       for (const auto& account : quenby::seed::demo_accounts())

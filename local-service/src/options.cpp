@@ -41,9 +41,11 @@ std::string usage() {
          "  --demo-password PW  password of the demo accounts (default " +
          std::string(kDefaultDemoPassword) +
          ")\n"
-         "  --dev               development endpoints (the mail outbox at /api/dev/outbox)\n"
+         "  --dev               development: provider stand-ins and the mail outbox at /api/dev/outbox\n"
          "  --test-faults       test-only fault injection at /api/test/faults\n"
-         "  --threads N         worker threads (default 8)\n";
+         "  --threads N         worker threads (default 4 per core, at least 8)\n"
+         "  --login-attempts N  failed sign-ins before an account must wait (default 5)\n"
+         "  --login-backoff S   the first wait in seconds, doubling after each further failure (default 60)\n";
 }
 
 std::optional<Options> parse_options(const std::vector<std::string>& arguments, std::string& error) {
@@ -77,6 +79,20 @@ std::optional<Options> parse_options(const std::vector<std::string>& arguments, 
         return std::nullopt;
       }
       options.config.threads = static_cast<std::size_t>(threads);
+    } else if (argument == "--login-attempts") {
+      if (!value(text)) return std::nullopt;
+      if (!parse_number(text, 1, 1000, options.config.login_attempts)) {
+        error = "--login-attempts must be a number from 1 to 1000";
+        return std::nullopt;
+      }
+    } else if (argument == "--login-backoff") {
+      int seconds = 0;
+      if (!value(text)) return std::nullopt;
+      if (!parse_number(text, 1, 86400, seconds)) {
+        error = "--login-backoff must be a number of seconds from 1 to 86400";
+        return std::nullopt;
+      }
+      options.config.login_backoff = seconds * 1000LL;
     } else if (argument == "--data") {
       if (!value(text)) return std::nullopt;
       options.config.data_folder = text;

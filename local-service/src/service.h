@@ -1,10 +1,14 @@
 #pragma once
 #include <httplib.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "context.h"
+#include "http/server.h"
 
 namespace quenby {
 
@@ -25,7 +29,12 @@ class Service {
 
  private:
   std::unique_ptr<Context> context_;
-  httplib::Server server_;
+  http::Server server_;
+  // Tidies up every hour until the service stops.
+  std::thread housekeeping_;
+  std::mutex stopping_mutex_;
+  std::condition_variable stopping_cv_;
+  bool stopping_ = false;
 };
 
 }  // namespace quenby

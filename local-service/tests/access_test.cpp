@@ -85,10 +85,10 @@ TEST(Layouts, SetActiveSwitchesTheUsersOrganisation) {
 TEST(SigninTokens, WorkOnceAndExpire) {
   TestService service;
   TestClient browser(service);
-  const auto finished = browser.send(
-      "POST", "/auth/google",
-      "email=ava%40harbourline.test&returnTo=%2Fharbourline%2Fdashboard&native=1&platform=desktop&state=s1",
-      "application/x-www-form-urlencoded");
+  const auto finished = browser.provider_sign_in(
+      "google",
+      "email=ava%40harbourline.test&password=Demo-Password-1%21&returnTo=%2Fharbourline%2Fdashboard&native=1&"
+      "platform=desktop&state=s1");
   ASSERT_EQ(finished.status, 302);
   const auto location = finished.header("Location");
   EXPECT_EQ(location.rfind("/auth/native-callback?token=", 0), 0u) << location;
@@ -103,8 +103,8 @@ TEST(SigninTokens, WorkOnceAndExpire) {
   TestClient thief(service);
   EXPECT_EQ(thief.post("/api/auth/exchange-token", {{"token", token}}).status, 410);
 
-  const auto second = browser.send("POST", "/auth/microsoft", "email=liam%40harbourline.test&native=1",
-                                   "application/x-www-form-urlencoded");
+  const auto second =
+      browser.provider_sign_in("microsoft", "email=liam%40harbourline.test&password=Demo-Password-1%21&native=1");
   const auto late_location = second.header("Location");
   const auto late_token = late_location.substr(28, late_location.find('&') - 28);
   service.advance(3 * 60 * 1000);
@@ -114,8 +114,7 @@ TEST(SigninTokens, WorkOnceAndExpire) {
 TEST(SigninTokens, WebProviderSignInKeepsUsersInTheApp) {
   TestService service;
   TestClient browser(service);
-  const auto evil = browser.send("POST", "/auth/google", "email=new%40example.test&returnTo=%2F%2Fevil.example",
-                                 "application/x-www-form-urlencoded");
+  const auto evil = browser.provider_sign_in("google", "email=new%40example.test&returnTo=%2F%2Fevil.example");
   EXPECT_EQ(evil.header("Location"), "/?fromOAuth=1");
   EXPECT_EQ(browser.get("/api/layout").body["user"]["verified"], true);
 }

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "files/zip_writer.h"
 #include "test_service.h"
@@ -58,7 +61,7 @@ TEST(Storage, RefusesWhoMayNotAndKeysOutsideTheStore) {
   EXPECT_FALSE(std::filesystem::exists(service.folder().parent_path() / "escape.pdf"));
   EXPECT_EQ(ava.get("/api/files/storage/documents/../../quenby.sqlite3").status, 404);
   EXPECT_EQ(ava.upload(kStore, "other", "a.pdf", "application/pdf", "x").status, 400);
-  EXPECT_EQ(ava.send("POST", kStore, "not multipart", "text/plain").status, 400);
+  EXPECT_EQ(ava.send("POST", kStore, "not multipart", "text/plain").status, 415);
 }
 
 TEST(Storage, QuotaAnswers403WithError) {
@@ -198,6 +201,171 @@ TEST(Zip, ArchiveReadsBackWithMatchingChecksums) {
   const auto crc = files::crc32(0, "hello", 5);
   EXPECT_EQ(crc, 0x3610a686u);
   EXPECT_EQ(bytes.substr(bytes.size() - 22, 4), std::string("PK\x05\x06", 4));
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Storage, UploadsUnderWayCountAgainstTheQuota) {
+  TestService service;
+  // Room for 1000 bytes beyond what the organisation stores already.
+  service.context().db.lease()->run(
+      "UPDATE organisations SET storage_limit = 1000 + (SELECT COALESCE(SUM(content_length), 0) FROM files WHERE "
+      "organisation_id = 'harbourline') WHERE id = 'harbourline'");
+  TestClient ava(service);
+  ava.sign_in("ava@harbourline.test");
+  // The declared size is held from the request on, before a byte has arrived.
+  start_multipart(ava, 800, 2);
+  EXPECT_EQ(ava.upload(kStore, "file", "small.pdf", "application/pdf", std::string(100, 'x')).status, 403);
+  const auto second = ava.post("/api/files/presigned-multipart-url", {{"key", "documents/AbCdEfGhIjKlMnOpQrStU-b.pdf"},
+                                                                      {"fileSize", 300},
+                                                                      {"partCount", 1},
+                                                                      {"projectId", "riverside"}});
+  EXPECT_EQ(second.status, 403);
+  // Expired uploads hold nothing.
+  service.advance(25LL * 3600 * 1000);
+  EXPECT_EQ(ava.upload(kStore, "file", "small.pdf", "application/pdf", std::string(100, 'x')).status, 200);
+}
+
+TEST(Multipart, APartHoldsItsShareOfTheDeclaredSizeAndNoMore) {
+  TestService service;
+  TestClient ava(service);
+  ava.sign_in("ava@harbourline.test");
+  const auto upload = start_multipart(ava, 300, 3);
+  TestClient storage(service);
+  const auto put = [&](int part, std::size_t bytes) {
+    return storage.send("PUT", upload.addresses[part], std::string(bytes, 'x'), "application/octet-stream").status;
+  };
+  EXPECT_EQ(put(0, 151), 413);
+  EXPECT_EQ(put(0, 150), 200);
+  EXPECT_EQ(put(1, 150), 200);
+  // Sending a part again replaces it; but the parts together never pass the declared size.
+  EXPECT_EQ(put(1, 150), 200);
+  EXPECT_EQ(put(2, 1), 413);
+}
+
+TEST(Storage, StartUpReclaimsWhatInterruptedUploadsLeft) {
+  TestService service;
+  TestClient ava(service);
+  ava.sign_in("ava@harbourline.test");
+  const auto stored = ava.upload(kStore, "file", "kept.pdf", "application/pdf", "%PDF kept");
+  ASSERT_EQ(stored.status, 200);
+  const auto& folder = service.folder();
+  const auto kept_blob = service.context().db.lease()->text("SELECT blob_id FROM files WHERE id = ?",
+                                                            stored.body["documentId"].get<std::string>());
+  std::filesystem::create_directories(folder / "parts" / "ZZZZZZZZZZZZZZZZZZZZZ");
+  std::ofstream(folder / "parts" / "ZZZZZZZZZZZZZZZZZZZZZ" / "1") << "part";
+  std::ofstream(folder / "tmp" / "half-written") << "tmp";
+  std::ofstream(folder / "blobs" / "YYYYYYYYYYYYYYYYYYYYY") << "orphan";
+  service.context().db.lease()->run(
+      "INSERT INTO upload_reservations (id, organisation_id, bytes, expires_at) VALUES ('r', 'harbourline', 5, "
+      "9999999999999)");
+
+  ServiceConfig config = service.context().config;
+  {
+    Service restarted(config, [] { return std::int64_t{1'800'000'000'000}; });
+  }
+
+  EXPECT_FALSE(std::filesystem::exists(folder / "parts" / "ZZZZZZZZZZZZZZZZZZZZZ"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "tmp" / "half-written"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "blobs" / "YYYYYYYYYYYYYYYYYYYYY"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "blobs" / *kept_blob));
+  EXPECT_EQ(service.context().db.lease()->integer("SELECT COUNT(*) FROM upload_reservations"), 0);
+}
+
+TEST(Storage, FileNamesAreStoredAsValidText) {
+  TestService service;
+  TestClient ava(service);
+  ava.sign_in("ava@harbourline.test");
+  const auto stored = ava.upload(kStore, "file", "\xff\xfeplan\x01.pdf", "application/pdf", "%PDF");
+  ASSERT_EQ(stored.status, 200);
+  EXPECT_EQ(stored.body["fileName"], "\xef\xbf\xbd\xef\xbf\xbdplan.pdf");
+  // Every answer that lists the file still reads as JSON.
+  EXPECT_EQ(ava.get("/api/search?q=plan&organisationId=harbourline&projectId=riverside").status, 200);
+  EXPECT_EQ(ava.upload("/api/files/storage?key=documents%2FAbCdEfGhIjKlMnOpQrStU-%FF.pdf&projectId=riverside", "file",
+                       "a.pdf", "application/pdf", "x")
+                .status,
+            400);
+}
+
+TEST(FileRules, ReadingAndDeletingFollowThePermissionMapsAsTheyStandNow) {
+  TestService service;
+  TestClient ava(service);
+  TestClient liam(service);
+  TestClient grace(service);
+  ava.sign_in("ava@harbourline.test");
+  liam.sign_in("liam@harbourline.test");
+  grace.sign_in("grace@northgate.test");
+  auto db = service.context().db.lease();
+
+  const auto own = liam.upload(kStore, "file", "mine.pdf", "application/pdf", "%PDF mine");
+  ASSERT_EQ(own.status, 200);
+  const auto own_address = "/api/documents/" + own.body["documentId"].get<std::string>() + "/download";
+  EXPECT_EQ(grace.get(own_address).status, 200);
+  // Reading project documents needs the key, whoever uploaded them.
+  db->run(
+      "DELETE FROM template_permissions WHERE permission_id = 'can_view_documents' AND template_id = (SELECT "
+      "pm.template_id FROM project_members pm JOIN organisation_users ou ON ou.id = pm.organisation_user_id WHERE "
+      "ou.user_id = (SELECT id FROM users WHERE email = 'grace@northgate.test') AND pm.project_id = 'riverside')");
+  EXPECT_EQ(grace.get(own_address).status, 403);
+  // An uploader who has left the project has no right to the file left.
+  db->run(
+      "DELETE FROM project_members WHERE project_id = 'riverside' AND organisation_user_id = (SELECT id FROM "
+      "organisation_users WHERE user_id = (SELECT id FROM users WHERE email = 'liam@harbourline.test'))");
+  EXPECT_EQ(liam.get(own_address).status, 403);
+  EXPECT_EQ(liam.send("DELETE", "/api/files/storage?key=" + kKey, "").status, 403);
+
+  // Organisation documents need the organisation's key.
+  const auto library = ava.upload(
+      "/api/files/storage?key=organisation-documents%2FAbCdEfGhIjKlMnOpQrStU-policy.pdf&organisationId=harbourline",
+      "file", "policy.pdf", "application/pdf", "%PDF policy");
+  ASSERT_EQ(library.status, 200);
+  const auto library_address = "/api/documents/" + library.body["documentId"].get<std::string>() + "/download";
+  EXPECT_EQ(liam.get(library_address).status, 200);
+  db->run(
+      "DELETE FROM template_permissions WHERE permission_id = 'can_view_org_documents' AND template_id = (SELECT "
+      "template_id FROM organisation_users WHERE user_id = (SELECT id FROM users WHERE email = "
+      "'liam@harbourline.test'))");
+  EXPECT_EQ(liam.get(library_address).status, 403);
+
+  // Pictures for formatted text need a right to write some.
+  db->run(
+      "DELETE FROM template_permissions WHERE permission_id IN ('can_send_mail', 'can_upload_documents') AND "
+      "template_id = (SELECT id FROM permission_templates WHERE name = 'Project Guest' AND organisation_id = "
+      "'harbourline')");
+  EXPECT_EQ(grace
+                .upload("/api/files/storage?key=editor-images%2FAbCdEfGhIjKlMnOpQrStU-a.png&projectId=riverside",
+                        "file", "a.png", "image/png", "png")
+                .status,
+            403);
+}
+
+TEST(Zip, EntryNamesAreSafeToExtract) {
+  struct Case {
+    std::string name;
+    std::string entry;
+  };
+  for (const auto& [name, entry] : std::vector<Case>{{"../../etc/passwd", "passwd"},
+                                                     {"C:\\Users\\x\\plan.pdf", "plan.pdf"},
+                                                     {"plan\x01\x7f.pdf", "plan.pdf"},
+                                                     {"..", "file"},
+                                                     {"", "file"},
+                                                     {"\xff.pdf", "\xef\xbf\xbd.pdf"}})
+    EXPECT_EQ(files::entry_name(name), entry) << name;
+  const auto long_name = files::entry_name(std::string(70000, 'a') + ".pdf");
+  EXPECT_EQ(long_name.size(), files::kMaxEntryName);
+  EXPECT_TRUE(long_name.ends_with(".pdf"));
+
+  const auto folder = std::filesystem::temp_directory_path() / ("quenby-zip-names-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "a") << "hello";
+  files::ZipWriter zip(folder / "out.zip");
+  zip.add(std::string(70000, 'b') + ".pdf", folder / "a");
+  zip.add(std::string(70000, 'b') + ".pdf", folder / "a");
+  zip.finish();
+  std::ifstream in(folder / "out.zip", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  // The central directory's end still sits where a reader looks for it.
+  EXPECT_EQ(bytes.substr(bytes.size() - 22, 4), std::string("PK\x05\x06", 4));
+  EXPECT_NE(bytes.find(" (2).pdf"), std::string::npos);
   std::filesystem::remove_all(folder);
 }
 

@@ -80,7 +80,26 @@ TEST(Organisations, LogoUploadStoresAPictureAndServesIt) {
   EXPECT_EQ(picture.status, 200);
   EXPECT_EQ(picture.header("Content-Type"), "image/png");
   EXPECT_EQ(picture.raw, kPng);
+  // A second logo takes the first one's place, file and all.
+  const auto replaced = client.upload("/api/organisations/image?organisationId=harbourline&type=logo", "file",
+                                      "logo.png", "image/png", kPng);
+  ASSERT_EQ(replaced.status, 200);
+  EXPECT_EQ(client.get(address).status, 404);
+  // Through the file operations too, a logo goes only with the organisation's settings right.
+  const auto key = replaced.body["imageUrl"].get<std::string>().substr(std::string("/api/organisations/image/").size());
+  TestClient liam(service);
+  liam.sign_in("liam@harbourline.test");
+  EXPECT_EQ(liam.send("DELETE", "/api/files/storage?key=" + key, "").status, 403);
   EXPECT_EQ(client.send("DELETE", "/api/organisations/image?organisationId=harbourline&type=logo", "").status, 200);
+  EXPECT_EQ(client.get(replaced.body["imageUrl"].get<std::string>()).status, 404);
+}
+
+TEST(Organisations, AnAccountCreatesOnlySoMany) {
+  TestService service([](ServiceConfig& config) { config.organisations_per_account = 1; });
+  TestClient client(service);
+  client.sign_in("noah@quenby.test");
+  EXPECT_EQ(client.post("/api/organisations", {{"name", "First Studio"}, {"accountType", "guest"}}).status, 200);
+  EXPECT_EQ(client.post("/api/organisations", {{"name", "Second Studio"}, {"accountType", "guest"}}).status, 403);
 }
 
 TEST(JoinApplications, ApplyListAndRevokeOnlyYourOwnPending) {

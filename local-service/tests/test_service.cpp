@@ -1,6 +1,14 @@
 #include "test_service.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <regex>
 
 #include "core/crypto.h"
 
@@ -92,6 +100,69 @@ void TestClient::sign_in(const std::string& email) {
   const auto answer = post("/api/auth/login", {{"email", email}, {"password", kDemoPassword}});
   ASSERT_EQ(answer.status, 200) << answer.raw;
   ASSERT_FALSE(cookie.empty());
+}
+
+TestClient::Answer TestClient::provider_sign_in(const std::string& provider, const std::string& fields) {
+  httplib::Headers headers;
+  if (!cookie.empty()) headers.emplace("Cookie", cookie);
+  const auto page = client_.Get("/auth/" + provider, headers);
+  if (!page) {
+    ADD_FAILURE() << "the provider page did not load";
+    return {};
+  }
+  const auto set_cookie = page->get_header_value("Set-Cookie");
+  auto form_cookie = set_cookie.substr(0, set_cookie.find(';'));
+  if (!cookie.empty()) form_cookie += "; " + cookie;
+  std::smatch token;
+  std::regex_search(page->body, token, std::regex(R"re(name="csrf" value="([0-9a-f]+)")re"));
+  return read(client_.Post("/auth/" + provider, {{"Cookie", form_cookie}}, fields + "&csrf=" + token[1].str(),
+                           "application/x-www-form-urlencoded"));
+}
+
+RawConnection::RawConnection(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE() << "cannot connect";
+}
+
+RawConnection::~RawConnection() {
+  ::close(fd_);
+}
+
+bool RawConnection::send(const std::string& bytes) {
+  return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+}
+
+std::string RawConnection::receive(std::chrono::milliseconds wait) {
+  std::string received;
+  std::array<char, 4096> buffer{};
+  for (;;) {
+    pollfd entry{fd_, POLLIN, 0};
+    if (::poll(&entry, 1, static_cast<int>(wait.count())) <= 0) return received;
+    const auto count = ::recv(fd_, buffer.data(), buffer.size(), 0);
+    if (count <= 0) return received;
+    received.append(buffer.data(), static_cast<std::size_t>(count));
+  }
+}
+
+bool RawConnection::closed_within(std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  std::array<char, 4096> buffer{};
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd entry{fd_, POLLIN, 0};
+    if (::poll(&entry, 1, 50) > 0) {
+      const auto count = ::recv(fd_, buffer.data(), buffer.size(), 0);
+      if (count <= 0) return true;
+    }
+  }
+  return false;
+}
+
+int status_of(const std::string& answer) {
+  if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return 0;
+  return std::atoi(answer.substr(9, 3).c_str());
 }
 
 }  // namespace quenby::testing

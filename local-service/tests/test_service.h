@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -56,11 +57,34 @@ class TestClient {
                 const std::string& content_type, const std::string& bytes);
   // Signs in with the demo password; fails the test when that does not work.
   void sign_in(const std::string& email);
+  // Opens a stand-in provider page and posts its form with `fields` (URL-encoded), as a browser does.
+  Answer provider_sign_in(const std::string& provider, const std::string& fields);
   std::string cookie;
 
  private:
   Answer read(const httplib::Result& result);
   httplib::Client client_;
 };
+
+// A bare connection, for requests an HTTP client library would not send.
+class RawConnection {
+ public:
+  explicit RawConnection(int port);
+  ~RawConnection();
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+  // False once the service has closed the connection.
+  bool send(const std::string& bytes);
+  // What arrives until the service closes the connection or `wait` passes without a byte.
+  std::string receive(std::chrono::milliseconds wait = std::chrono::milliseconds(3000));
+  // Whether the service has closed the connection (read end of file) within `wait`.
+  bool closed_within(std::chrono::milliseconds wait);
+
+ private:
+  int fd_ = -1;
+};
+
+// The status code of a raw answer ("HTTP/1.1 421 ..."), or 0.
+int status_of(const std::string& answer);
 
 }  // namespace quenby::testing

@@ -36,9 +36,10 @@ const webFolder = resolve(process.env.QUENBY_E2E_WEB ?? 'build-e2e');
 
 /**
  * Starts a local service with fresh demo data in a folder of its own, on a port it picks itself;
- * answers its address once it listens, and a function that stops it and removes the folder.
+ * answers its address and the development secret it printed once it listens, and a function that
+ * stops it and removes the folder.
  */
-async function startService(label: string): Promise<{ url: string; stop: () => Promise<void> }> {
+async function startService(label: string): Promise<{ url: string; secret: string; stop: () => Promise<void> }> {
 	const data = await mkdtemp(join(tmpdir(), `quenby-e2e-${label}-`));
 	const service = spawn(serviceBinary, ['--port', '0', '--data', data, '--web', webFolder, '--dev', '--test-faults'], {
 		stdio: ['ignore', 'pipe', 'pipe']
@@ -50,16 +51,19 @@ async function startService(label: string): Promise<{ url: string; stop: () => P
 	});
 	const lines = createInterface({ input: service.stdout });
 	const listening = (async () => {
+		let url = '';
 		for await (const line of lines) {
-			const address = /^Quenby local service at (http:\/\/127\.0\.0\.1:\d+)$/.exec(line)?.[1];
-			if (address) return address;
+			url ||= /^Quenby local service at (http:\/\/127\.0\.0\.1:\d+)$/.exec(line)?.[1] ?? '';
+			const secret = /^Development secret: (\S+)$/.exec(line)?.[1];
+			if (url && secret) return { url, secret };
 		}
 		throw new Error(`the local service did not say where it listens: ${errors}`);
 	})();
-	const url = await Promise.race([listening, exited]);
+	const { url, secret } = await Promise.race([listening, exited]);
 	exited.catch(() => {});
 	return {
 		url,
+		secret,
 		stop: async () => {
 			lines.close();
 			if (service.exitCode === null) {
@@ -72,8 +76,12 @@ async function startService(label: string): Promise<{ url: string; stop: () => P
 }
 
 interface WorkerFixtures {
+	/** The worker's local service as it started. */
+	service: { url: string; secret: string };
 	/** This worker's own local service: tests in other workers never see what its tests change. */
 	serviceURL: string;
+	/** The secret the service printed: it opens every message in the outbox. */
+	devSecret: string;
 	/** The session cookies of each demo account, signed in once per worker on first use. */
 	demoSessions: (user: DemoUser) => Promise<Cookie[]>;
 }
@@ -95,16 +103,18 @@ interface TestFixtures {
 export type OpenAs = TestFixtures['openAs'];
 
 export const test = base.extend<TestFixtures, WorkerFixtures>({
-	serviceURL: [
+	service: [
 		// Playwright reads the fixtures a function needs from its first parameter; this one needs none.
 		// eslint-disable-next-line no-empty-pattern
 		async ({}, use, workerInfo) => {
 			const service = await startService(`worker-${workerInfo.workerIndex}`);
-			await use(service.url);
+			await use(service);
 			await service.stop();
 		},
 		{ scope: 'worker', timeout: 60_000 }
 	],
+	serviceURL: [async ({ service }, use) => use(service.url), { scope: 'worker' }],
+	devSecret: [async ({ service }, use) => use(service.secret), { scope: 'worker' }],
 	demoSessions: [
 		async ({ playwright, serviceURL }, use) => {
 			const sessions = new Map<DemoUser, Promise<Cookie[]>>();

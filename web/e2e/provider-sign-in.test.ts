@@ -1,9 +1,14 @@
-import { demoUsers, expect, test } from './fixtures';
+import { demoPassword, demoUsers, expect, test } from './fixtures';
 
 test('the provider stand-in signs a web user in and returns to the app', async ({ page }) => {
 	await page.goto('/auth/google?returnTo=%2Fdashboard');
 	await expect(page.getByRole('heading', { name: 'Sign in with Google' })).toBeVisible();
 	await page.getByLabel('Email').fill(demoUsers.member);
+	// The stand-in vouches for the address, but an account with a password still needs it.
+	await page.getByRole('button', { name: 'Continue' }).click();
+	await expect(page.getByRole('alert')).toHaveText('Invalid email or password');
+	await page.getByLabel('Email').fill(demoUsers.member);
+	await page.getByLabel('Password').fill(demoPassword);
 	await page.getByRole('button', { name: 'Continue' }).click();
 	await expect(page).toHaveURL(/\/dashboard\?fromOAuth=1$/);
 	const info = await page.evaluate(async () => (await fetch('/api/auth/oauth-info')).json());
@@ -13,6 +18,7 @@ test('the provider stand-in signs a web user in and returns to the app', async (
 test('the desktop flow ends on the native callback with a one-time token', async ({ page }) => {
 	await page.goto('/auth/microsoft?returnTo=%2Fharbourline%2Fdashboard&native=1&platform=desktop&state=e2e');
 	await page.getByLabel('Email').fill(demoUsers.host);
+	await page.getByLabel('Password').fill(demoPassword);
 	await page.getByRole('button', { name: 'Continue' }).click();
 	await expect(page).toHaveURL(
 		/\/auth\/native-callback\?token=[\w-]+&returnTo=%2Fharbourline%2Fdashboard&platform=desktop&state=e2e$/

@@ -16,13 +16,23 @@ interface OutboxMessage {
 	text: string;
 }
 
-/** The newest message the service sent to `to` whose text matches `pattern`. */
-async function mailTo(request: APIRequestContext, to: string, pattern: RegExp): Promise<RegExpMatchArray> {
+/**
+ * The newest message the service sent to `to` whose text matches `pattern`; without the
+ * development secret only the signed-in addressee reads it.
+ */
+async function mailTo(
+	request: APIRequestContext,
+	to: string,
+	pattern: RegExp,
+	secret?: string
+): Promise<RegExpMatchArray> {
 	let found: RegExpMatchArray | null = null;
+	const query = `to=${encodeURIComponent(to)}${secret ? `&secret=${encodeURIComponent(secret)}` : ''}`;
 	await expect
 		.poll(async () => {
-			const answer = await request.get(`/api/dev/outbox?to=${encodeURIComponent(to)}`);
-			const { messages } = (await answer.json()) as { messages: OutboxMessage[] };
+			const answer = await request.get(`/api/dev/outbox?${query}`);
+			// Until the sign-up has set its session, the outbox answers an error without messages.
+			const { messages = [] } = (await answer.json()) as { messages?: OutboxMessage[] };
 			found = messages.map((message) => message.text.match(pattern)).find((match) => match !== null) ?? null;
 			return found !== null;
 		})
@@ -88,7 +98,10 @@ test.describe('log in', () => {
 	});
 });
 
-test('forgot password: the link from the mail sets a password that then works at sign-in', async ({ page }) => {
+test('forgot password: the link from the mail sets a password that then works at sign-in', async ({
+	page,
+	devSecret
+}) => {
 	const email = freshEmail('reset');
 	const signup = await page.request.post('/api/auth/signup', { data: { email, password: 'Original1!' } });
 	expect(signup.ok()).toBe(true);
@@ -102,7 +115,7 @@ test('forgot password: the link from the mail sets a password that then works at
 	await expect(dialog.getByText('Check your email for password reset instructions!')).toBeVisible();
 	await expect(dialog).toBeHidden({ timeout: 5000 });
 
-	const [link] = await mailTo(page.request, email, /http\S+\/auth\/reset-password\?token=\S+/);
+	const [link] = await mailTo(page.request, email, /http\S+\/auth\/reset-password\?token=\S+/, devSecret);
 	await page.goto(link!);
 	await expect(page.getByRole('heading', { name: 'Reset your password' })).toBeVisible();
 	// The reset rules have no special-character rule, and such a password must work at log-in.

@@ -38,6 +38,12 @@ Rule Rule::from_body() const {
   return rule;
 }
 
+Rule Rule::unverified_too() const {
+  auto rule = *this;
+  rule.unverified = true;
+  return rule;
+}
+
 Rule anyone() {
   return {};
 }

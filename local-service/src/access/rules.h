@@ -28,10 +28,14 @@ struct Rule {
   // A key the caller's template must grant, from the scope of the standing.
   const Permission* permission = nullptr;
   IdSource ids = IdSource::Path;
+  // Whether a session whose address is not yet verified passes (only for what the verification
+  // page needs).
+  bool unverified = false;
 
   // Ids the path does not name come from the query string or the JSON body (required there).
   Rule from_query() const;
   Rule from_body() const;
+  Rule unverified_too() const;
   bool needs_session() const { return standing != Standing::Anyone; }
   bool needs_organisation() const {
     return standing == Standing::InOrganisation || standing == Standing::OrganisationMember;

@@ -62,9 +62,11 @@ std::string hash_password(std::string_view password) {
   return out.data();
 }
 
-bool password_matches(std::string_view password, const std::string& stored_hash) {
-  if (stored_hash.empty()) return false;
-  return crypto_pwhash_str_verify(stored_hash.c_str(), password.data(), password.size()) == 0;
+bool password_matches(std::string_view password, const std::optional<std::string>& stored_hash) {
+  static const std::string dummy = hash_password(random_token());
+  const bool real = stored_hash && !stored_hash->empty();
+  const auto& hash = real ? *stored_hash : dummy;
+  return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0 && real;
 }
 
 std::string random_key() {
@@ -86,6 +88,20 @@ std::string sign(std::string_view key, std::string_view message) {
 bool signature_matches(std::string_view key, std::string_view message, std::string_view signature) {
   const auto expected = sign(key, message);
   return expected.size() == signature.size() && sodium_memcmp(expected.data(), signature.data(), expected.size()) == 0;
+}
+
+std::string sha256_base64(std::string_view text) {
+  std::array<unsigned char, crypto_hash_sha256_BYTES> digest{};
+  crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  std::string out(sodium_base64_encoded_len(digest.size(), sodium_base64_VARIANT_ORIGINAL), '\0');
+  sodium_bin2base64(out.data(), out.size(), digest.data(), digest.size(), sodium_base64_VARIANT_ORIGINAL);
+  out.pop_back();
+  return out;
+}
+
+bool same_secret(std::string_view expected, std::string_view given) {
+  return !expected.empty() && expected.size() == given.size() &&
+         sodium_memcmp(expected.data(), given.data(), expected.size()) == 0;
 }
 
 ContentHash::ContentHash() {

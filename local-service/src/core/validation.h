@@ -18,6 +18,11 @@ std::string safe_return_to(const std::string& value);
 bool is_safe_link(const std::string& url);
 
 std::string trim(const std::string& text);
+bool is_utf8(const std::string& text);
+// Invalid UTF-8 sequences become U+FFFD, so the text can travel in JSON.
+std::string repaired_utf8(const std::string& text);
+// At most `bytes` bytes, cut at a character boundary.
+std::string utf8_prefix(const std::string& text, std::size_t bytes);
 // Business numbers are kept without spaces, dashes and dots.
 std::string normalise_business_number(const std::string& text);
 // A LIKE pattern that matches `text` anywhere, with its wildcards taken literally (ESCAPE '\').

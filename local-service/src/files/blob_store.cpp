@@ -23,32 +23,35 @@ BlobStore::BlobStore(std::filesystem::path root) : root_(std::move(root)) {
   std::filesystem::create_directories(root_ / "tmp");
 }
 
-BlobStore::Writer::Writer(std::filesystem::path temporary)
-    : temporary_(std::move(temporary)), out_(temporary_, std::ios::binary) {
-  if (!out_) throw std::runtime_error("cannot write " + temporary_.string());
-}
+BlobStore::Writer::Writer(std::filesystem::path temporary) : temporary_(std::move(temporary)), out_(temporary_) {}
 
 BlobStore::Writer::~Writer() {
   if (!committed_ && !temporary_.empty()) {
-    out_.close();
     std::error_code ignored;
     std::filesystem::remove(temporary_, ignored);
   }
 }
 
 bool BlobStore::Writer::write(const char* data, std::size_t size) {
-  out_.write(data, static_cast<std::streamsize>(size));
+  if (failed_) return false;
+  try {
+    out_.write(data, size);
+  } catch (const std::runtime_error&) {
+    failed_ = true;
+    return false;
+  }
   hash_.add(data, size);
   size_ += size;
-  return static_cast<bool>(out_);
+  return true;
 }
 
 void BlobStore::Writer::commit_to(const std::filesystem::path& target) {
-  out_.close();
-  if (!out_) throw std::runtime_error("writing " + temporary_.string() + " failed");
+  if (failed_) throw std::runtime_error("writing " + temporary_.string() + " failed");
+  out_.finish();
   std::filesystem::create_directories(target.parent_path());
   std::filesystem::rename(temporary_, target);
   committed_ = true;
+  sync_folder(target.parent_path());
 }
 
 BlobStore::Writer BlobStore::writer() {
@@ -100,6 +103,29 @@ std::string BlobStore::assemble(const std::string& upload_id, const std::vector<
     }
   }
   return commit(out);
+}
+
+std::vector<std::string> BlobStore::blob_ids() const {
+  std::vector<std::string> ids;
+  for (const auto& entry : std::filesystem::directory_iterator(root_ / "blobs"))
+    ids.push_back(entry.path().filename().string());
+  return ids;
+}
+
+std::vector<std::string> BlobStore::part_uploads() const {
+  std::vector<std::string> ids;
+  for (const auto& entry : std::filesystem::directory_iterator(root_ / "parts"))
+    ids.push_back(entry.path().filename().string());
+  return ids;
+}
+
+void BlobStore::remove_temporary_files(std::filesystem::file_time_type::duration age) {
+  const auto now = std::filesystem::file_time_type::clock::now();
+  for (const auto& entry : std::filesystem::directory_iterator(root_ / "tmp")) {
+    std::error_code error;
+    const auto written = entry.last_write_time(error);
+    if (!error && (age.count() == 0 || written + age < now)) std::filesystem::remove_all(entry.path(), error);
+  }
 }
 
 }  // namespace quenby::files

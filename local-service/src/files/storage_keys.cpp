@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "core/validation.h"
+
 namespace quenby::files {
 namespace {
 constexpr std::array<std::string_view, 8> kNamespaces{
@@ -12,6 +14,7 @@ constexpr std::array<std::string_view, 8> kNamespaces{
 
 bool is_valid_storage_key(const std::string& key) {
   if (key.empty() || key.size() > 1024 || key.front() == '/' || key.back() == '/') return false;
+  if (!validation::is_utf8(key)) return false;
   for (const unsigned char c : key)
     if (c < 0x20 || c == 0x7f || c == '\\') return false;
   std::size_t start = 0;

@@ -3,6 +3,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "core/validation.h"
+
 namespace quenby::files {
 namespace {
 
@@ -28,7 +30,31 @@ void put32(std::string& out, std::uint32_t value) {
   put16(out, value >> 16);
 }
 
+// `stem` + `suffix` within the entry limit, shortening the stem.
+std::string joined(const std::string& stem, const std::string& suffix) {
+  return validation::utf8_prefix(stem, kMaxEntryName - std::min(kMaxEntryName, suffix.size())) + suffix;
+}
+
+std::pair<std::string, std::string> split_extension(const std::string& name) {
+  const auto dot = name.rfind('.');
+  // An extension is short; a long "extension" is part of the name.
+  if (dot == std::string::npos || dot == 0 || name.size() - dot > 16) return {name, ""};
+  return {name.substr(0, dot), name.substr(dot)};
+}
+
 }  // namespace
+
+std::string entry_name(const std::string& name) {
+  const auto repaired = validation::repaired_utf8(name);
+  const auto last = repaired.find_last_of("/\\");
+  std::string cleaned;
+  for (const unsigned char c : last == std::string::npos ? repaired : repaired.substr(last + 1))
+    if (c >= 0x20 && c != 0x7f) cleaned += static_cast<char>(c);
+  cleaned = validation::trim(cleaned);
+  if (cleaned.empty() || cleaned == "." || cleaned == "..") return "file";
+  const auto [stem, extension] = split_extension(cleaned);
+  return joined(stem, extension);
+}
 
 std::uint32_t crc32(std::uint32_t crc, const char* data, std::size_t size) {
   static const auto table = make_table();
@@ -48,17 +74,15 @@ std::string ZipWriter::unique_name(const std::string& name) const {
     return false;
   };
   if (!taken(name)) return name;
-  const auto dot = name.rfind('.');
-  const auto stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-  const auto extension = stem.size() == name.size() ? std::string{} : name.substr(dot);
+  const auto [stem, extension] = split_extension(name);
   for (int n = 2;; ++n) {
-    auto candidate = stem + " (" + std::to_string(n) + ")" + extension;
+    auto candidate = joined(stem, " (" + std::to_string(n) + ")" + extension);
     if (!taken(candidate)) return candidate;
   }
 }
 
 void ZipWriter::add(std::string name, const std::filesystem::path& source) {
-  name = unique_name(name.empty() ? "file" : name);
+  name = unique_name(entry_name(name));
   std::array<char, 1 << 16> buffer{};
   std::uint32_t crc = 0;
   std::uint64_t size = 0;

@@ -12,7 +12,9 @@ namespace quenby::files {
 class ZipWriter {
  public:
   explicit ZipWriter(const std::filesystem::path& target);
-  // Adds a file under `name`; a name already used gets " (2)", " (3)"... before its extension.
+  // Adds a file under `name`, made safe to extract: its last path segment only, in UTF-8, without
+  // control characters, at most kMaxEntryName bytes (the extension kept). A name already used
+  // gets " (2)", " (3)"... before its extension.
   void add(std::string name, const std::filesystem::path& source);
   void finish();
 
@@ -29,6 +31,10 @@ class ZipWriter {
   std::vector<Entry> entries_;
   std::uint64_t written_ = 0;
 };
+
+inline constexpr std::size_t kMaxEntryName = 255;
+// The entry name `add` uses for `name` before making it unique.
+std::string entry_name(const std::string& name);
 
 std::uint32_t crc32(std::uint32_t crc, const char* data, std::size_t size);
 

@@ -100,7 +100,9 @@ std::optional<std::string> Call::named_id(const char* name, const access::Rule& 
 void Call::admit(const access::Rule& rule) {
   if (!rule.needs_session()) return;
   // Signed-out callers learn nothing about the ids they named, not even that they are malformed.
-  const auto user_id = session().user_id;
+  const auto& caller = session();
+  if (!caller.verified && !rule.unverified) throw HttpError(403, "Verify your email address first");
+  const auto user_id = caller.user_id;
   access::Ids ids;
   if (rule.needs_organisation() || rule.needs_project()) ids.organisation_id = named_id("organisationId", rule);
   if (rule.needs_project()) ids.project_id = named_id("projectId", rule);
@@ -169,7 +171,7 @@ void send_failure(httplib::Response& response, int status, const std::string& me
   json body{{"success", false}, {"error", message}};
   for (const auto& [key, value] : extra.items()) body[key] = value;
   response.status = status;
-  response.set_content(body.dump(), "application/json");
+  response.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
 }
 
 namespace {
@@ -180,7 +182,8 @@ void answer(Call& call, const std::function<json()>& work) {
     auto result = work();
     if (!call.responded) {
       call.response.status = 200;
-      call.response.set_content(result.dump(), "application/json");
+      // Text that is not UTF-8 is shown replaced rather than failing the whole answer.
+      call.response.set_content(result.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
     }
   } catch (const HttpError& error) {
     send_failure(call.response, error.status, error.what(), error.extra);
@@ -309,10 +312,17 @@ void Router::del(std::string_view path, const access::Rule& rule, Handler handle
 void Router::post_streaming(std::string_view path, const access::Rule& rule, StreamingHandler handler) {
   const auto route = checked(path, rule, true);
   server_.Post(route.regex, wrap_streaming(route.names, rule, std::move(handler)));
+  ctx_.bodies.allow("POST", route.regex, BodyKind::Upload);
 }
 void Router::put_streaming(std::string_view path, const access::Rule& rule, StreamingHandler handler) {
   const auto route = checked(path, rule, true);
   server_.Put(route.regex, wrap_streaming(route.names, rule, std::move(handler)));
+  ctx_.bodies.allow("PUT", route.regex, BodyKind::Part);
+}
+void Router::post_form(std::string_view path, const access::Rule& rule, Handler handler) {
+  const auto route = checked(path, rule, false);
+  server_.Post(route.regex, wrap(route.names, rule, std::move(handler)));
+  ctx_.bodies.allow("POST", route.regex, BodyKind::Form);
 }
 
 }  // namespace quenby::http

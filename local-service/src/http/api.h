@@ -34,6 +34,8 @@ class HttpError : public std::runtime_error {
 struct Session {
   std::string user_id;
   std::string token_hash;
+  // Until the address is verified a session may only read its layout, verify, resend and sign out.
+  bool verified = false;
 };
 
 class Call {
@@ -112,10 +114,14 @@ class Router {
   void put(std::string_view path, const access::Rule& rule, Handler handler);
   void patch(std::string_view path, const access::Rule& rule, Handler handler);
   void del(std::string_view path, const access::Rule& rule, Handler handler);
-  // For bodies too large to hold in memory; the handler reads the content itself.
+  // Every other route takes a JSON body of at most 1 MiB (http/guard.h).
+  // For bodies too large to hold in memory; the handler reads the content itself: multipart
+  // form uploads (POST) and raw bytes (PUT).
   using StreamingHandler = std::function<json(Call&, const httplib::ContentReader&)>;
   void post_streaming(std::string_view path, const access::Rule& rule, StreamingHandler handler);
   void put_streaming(std::string_view path, const access::Rule& rule, StreamingHandler handler);
+  // An HTML form's URL-encoded post; its fields are read with call.query().
+  void post_form(std::string_view path, const access::Rule& rule, Handler handler);
 
   Context& context() { return ctx_; }
 

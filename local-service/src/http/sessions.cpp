@@ -36,10 +36,11 @@ std::optional<Session> find_session(store::Connection& db, std::int64_t now, con
   if (token.empty() || token.size() > 128) return std::nullopt;
   const auto hash = crypto::token_hash(token);
   auto row = db.query(
-      "SELECT s.user_id FROM sessions s JOIN users u ON u.id = s.user_id WHERE s.token_hash = ? AND s.expires_at > ?",
+      "SELECT s.user_id, u.verified FROM sessions s JOIN users u ON u.id = s.user_id "
+      "WHERE s.token_hash = ? AND s.expires_at > ?",
       hash, now);
   if (!row.step()) return std::nullopt;
-  return Session{row.text(0), hash};
+  return Session{row.text(0), hash, row.integer(1) != 0};
 }
 
 void start_session(store::Connection& db, const Context& ctx, const std::string& user_id, httplib::Response& response) {

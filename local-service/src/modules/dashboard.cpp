@@ -314,12 +314,15 @@ json project_dashboard(Call& call) {
 }
 
 void save_config(Call& call, const std::string& project_id, const std::string& field, const json& value) {
+  // Read and written in one step, so saving the layout never undoes a change saved meanwhile.
+  store::Transaction transaction(call.db());
   auto config = stored_config(call.db(), project_id);
   if (value.is_null())
     config.erase(field);
   else
     config[field] = value;
   call.db().run("UPDATE projects SET dashboard_config = ? WHERE id = ?", config.dump(), project_id);
+  transaction.commit();
 }
 
 json save_layout(Call& call) {

@@ -123,7 +123,8 @@ json set_active(Call& call) {
 
 void register_layout(http::Router& router) {
   using namespace access;
-  router.get("/api/layout", signed_in(), root_layout);
+  // The verification page's frame reads it before the address is verified.
+  router.get("/api/layout", signed_in().unverified_too(), root_layout);
   router.get("/api/organisation/:organisationId/layout", in_organisation(), organisation_layout);
   router.get("/api/project/:organisationId/:projectId/layout", project_member(), project_layout);
   router.get("/api/projects/info/header-data", signed_in(), [](Call& call) {

@@ -69,15 +69,19 @@ json create(Call& call) {
 
   auto& db = call.db();
   store::Transaction transaction(db);
+  // Each organisation brings its own storage, so one account creates only so many.
+  const auto limit = call.ctx.config.organisations_per_account;
+  if (db.integer("SELECT COUNT(*) FROM organisations WHERE created_by = ?", session.user_id) >= limit)
+    throw HttpError(403, "An account can create at most " + std::to_string(limit) + " organisations");
   if (db.exists("SELECT 1 FROM organisations WHERE name = ? COLLATE NOCASE AND business_number = ?", name, number))
     throw HttpError(409, "An organisation with identical details already exists");
   const auto id = crypto::random_id();
   const auto now = iso_timestamp(call.ctx.now());
   db.run(
       "INSERT INTO organisations (id, name, business_number, description, account_type, discipline, mail_prefix, "
-      "date_created) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      "date_created, created_by) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
       id, name, number, description, account_type, account_type == "host" ? discipline : std::nullopt,
-      account_type == "host" ? prefix : std::nullopt, now);
+      account_type == "host" ? prefix : std::nullopt, now, session.user_id);
   const auto templates = access::create_default_templates(db, id, account_type, now);
   db.run(
       "INSERT INTO organisation_users (id, organisation_id, user_id, template_id, role, date_joined) VALUES (?, ?, ?, "
@@ -121,6 +125,8 @@ json join(Call& call) {
   const auto organisation_id = http::required_text(call.body(), "organisationId");
   const auto message = http::optional_text(call.body(), "message");
   auto& db = call.db();
+  // The checks and the application are one step: two requests side by side make one application.
+  store::Transaction transaction(db);
   if (!db.exists("SELECT 1 FROM organisations WHERE id = ?", organisation_id))
     throw HttpError(404, "Organisation not found");
   if (db.exists("SELECT 1 FROM organisation_users WHERE organisation_id = ? AND user_id = ?", organisation_id,
@@ -133,6 +139,7 @@ json join(Call& call) {
       "INSERT INTO join_applications (id, organisation_id, user_id, status, message, date_created) VALUES (?, ?, ?, "
       "'pending', ?, ?)",
       crypto::random_id(), organisation_id, session.user_id, message, iso_timestamp(call.ctx.now()));
+  transaction.commit();
   return http::ok();
 }
 
@@ -208,26 +215,42 @@ std::string logo_organisation(Call& call) {
   return call.organisation().organisation_id;
 }
 
-void drop_picture(Call& call, const std::optional<std::string>& key) {
-  if (!key) return;
-  if (const auto file = find_file_by_key(call.db(), *key)) remove_stored_file(call, *file);
+// Puts a stored picture (or none, for an empty key) in place of the one `old_key_sql` reads, in
+// one step; the old picture's bytes go once the change is committed, the new one's if it fails.
+void replace_picture(Call& call, const std::string& new_key, const std::string& old_key_sql,
+                     const std::string& update_sql, const std::string& id) {
+  auto& db = call.db();
+  std::optional<StoredFile> old;
+  try {
+    store::Transaction transaction(db);
+    if (const auto old_key = db.text(old_key_sql, id); old_key && *old_key != new_key) {
+      old = find_file_by_key(db, old_key->rfind("/api/files/storage/", 0) == 0 ? old_key->substr(19) : *old_key);
+      if (old) db.run("DELETE FROM files WHERE id = ?", old->id);
+    }
+    db.run(update_sql, new_key.empty() ? std::nullopt : std::optional<std::string>(new_key), id);
+    transaction.commit();
+  } catch (...) {
+    if (const auto added = new_key.empty() ? std::nullopt : find_file_by_key(db, new_key))
+      remove_stored_file(call, *added);
+    throw;
+  }
+  if (old) call.ctx.blobs.remove_blob(old->blob_id);
 }
+
+constexpr const char* kLogoOf = "SELECT logo FROM organisations WHERE id = ?";
+constexpr const char* kSetLogo = "UPDATE organisations SET logo = ? WHERE id = ?";
+constexpr const char* kAvatarOf = "SELECT avatar_url FROM users WHERE id = ?";
 
 json upload_logo(Call& call, const httplib::ContentReader& reader) {
   const auto organisation_id = logo_organisation(call);
   const auto key =
       receive_image(call, reader, "organisations/" + organisation_id + "/logo-", organisation_id, std::nullopt);
-  auto& db = call.db();
-  drop_picture(call, db.text("SELECT logo FROM organisations WHERE id = ?", organisation_id));
-  db.run("UPDATE organisations SET logo = ? WHERE id = ?", key, organisation_id);
+  replace_picture(call, key, kLogoOf, kSetLogo, organisation_id);
   return http::ok({{"imageUrl", "/api/organisations/image/" + key}});
 }
 
 json remove_logo(Call& call) {
-  const auto organisation_id = logo_organisation(call);
-  auto& db = call.db();
-  drop_picture(call, db.text("SELECT logo FROM organisations WHERE id = ?", organisation_id));
-  db.run("UPDATE organisations SET logo = NULL WHERE id = ?", organisation_id);
+  replace_picture(call, "", kLogoOf, kSetLogo, logo_organisation(call));
   return http::ok();
 }
 
@@ -243,20 +266,13 @@ json picture(Call& call, const std::string& space) {
 json upload_avatar(Call& call, const httplib::ContentReader& reader) {
   const auto& session = call.session();
   const auto key = receive_image(call, reader, "avatars/" + session.user_id + "/", std::nullopt, std::nullopt);
-  auto& db = call.db();
-  const auto old = db.text("SELECT avatar_url FROM users WHERE id = ?", session.user_id);
-  if (old && old->rfind("/api/files/storage/", 0) == 0) drop_picture(call, old->substr(19));
-  const auto url = "/api/files/storage/" + key;
-  db.run("UPDATE users SET avatar_url = ? WHERE id = ?", url, session.user_id);
-  return http::ok({{"avatarUrl", url}});
+  replace_picture(call, key, kAvatarOf, "UPDATE users SET avatar_url = '/api/files/storage/' || ? WHERE id = ?",
+                  session.user_id);
+  return http::ok({{"avatarUrl", "/api/files/storage/" + key}});
 }
 
 json remove_avatar(Call& call) {
-  const auto& session = call.session();
-  auto& db = call.db();
-  const auto old = db.text("SELECT avatar_url FROM users WHERE id = ?", session.user_id);
-  if (old && old->rfind("/api/files/storage/", 0) == 0) drop_picture(call, old->substr(19));
-  db.run("UPDATE users SET avatar_url = NULL WHERE id = ?", session.user_id);
+  replace_picture(call, "", kAvatarOf, "UPDATE users SET avatar_url = ? WHERE id = ?", call.session().user_id);
   return http::ok();
 }
 

@@ -1,5 +1,10 @@
 // What surrounds the operations: update manifest and packages, the development outbox, test
 // fault injection, and the front end with its entry-document fallback.
+#include <fstream>
+#include <regex>
+
+#include "core/crypto.h"
+#include "core/validation.h"
 #include "modules/modules.h"
 
 namespace quenby::modules {
@@ -31,14 +36,28 @@ void register_updates(http::Router& router) {
   });
 }
 
+bool has_dev_secret(Call& call) {
+  return crypto::same_secret(call.ctx.config.dev_secret, call.query("secret"));
+}
+
+// The outbox holds sign-in codes and reset links: a caller sees the mail sent to their own
+// address, and all of it only with the development secret printed at start.
 void register_outbox(http::Router& router) {
   router.get("/api/dev/outbox", access::anyone(), [](Call& call) {
-    return http::ok({{"messages", call.ctx.outbox.list(call.query("to"))}});
+    if (has_dev_secret(call)) return http::ok({{"messages", call.ctx.outbox.list(call.query("to"))}});
+    const auto& session = call.optional_session();
+    if (!session) throw HttpError(401, "Sign in as the addressee, or add the development secret");
+    const auto email = call.db().text("SELECT email FROM users WHERE id = ?", session->user_id).value_or("");
+    if (!call.query("to").empty() &&
+        validation::normalise_email(call.query("to")) != validation::normalise_email(email))
+      throw HttpError(403, "Only your own mail without the development secret");
+    return http::ok({{"messages", call.ctx.outbox.list(email)}});
   });
 }
 
 void register_faults(http::Router& router) {
   router.post("/api/test/faults", access::anyone(), [](Call& call) {
+    if (!has_dev_secret(call)) throw HttpError(403, "Fault switches need the development secret");
     const auto& body = call.body();
     const auto path = http::required_text(body, "path");
     const auto fault = http::parse_fault(http::required_text(body, "fault"));
@@ -47,21 +66,56 @@ void register_faults(http::Router& router) {
     return http::ok();
   });
   router.del("/api/test/faults", access::anyone(), [](Call& call) {
+    if (!has_dev_secret(call)) throw HttpError(403, "Fault switches need the development secret");
     call.ctx.faults.clear();
     return http::ok();
   });
 }
 
+// "sha256-…" of every inline script in the front end's documents: the only inline code that runs.
+std::vector<std::string> inline_script_hashes(const std::filesystem::path& folder) {
+  static const std::regex script(R"(<script(\s[^>]*)?>([\s\S]*?)</script\s*>)", std::regex::icase);
+  static const std::regex source(R"((^|\s)src\s*=)", std::regex::icase);
+  std::vector<std::string> hashes;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".html") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (auto match = std::sregex_iterator(html.begin(), html.end(), script); match != std::sregex_iterator();
+         ++match) {
+      if (std::regex_search((*match)[1].str(), source)) continue;
+      const auto hash = "'sha256-" + crypto::sha256_base64((*match)[2].str()) + "'";
+      if (std::find(hashes.begin(), hashes.end(), hash) == hashes.end()) hashes.push_back(hash);
+    }
+  }
+  return hashes;
+}
+
+// What the front end may load and run in a browser (the desktop host sends its own): its own
+// scripts and recorded inline ones, pictures and media also from https (formatted text may show
+// them), connections only to this service, and no page may frame it.
+std::string front_end_policy(const std::filesystem::path& folder) {
+  std::string scripts = "script-src 'self'";
+  for (const auto& hash : inline_script_hashes(folder)) scripts += " " + hash;
+  return "default-src 'self'; " + scripts +
+         "; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob: https:; font-src 'self' data:; "
+         "media-src 'self' blob: https:; connect-src 'self'; frame-src 'self' blob:; worker-src 'self' blob:; "
+         "object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
+}
+
 void register_front_end(http::Router& router, httplib::Server& server) {
   const auto& folder = router.context().config.web_folder;
   if (!folder) return;
-  server.set_mount_point("/", folder->string());
+  const auto policy = front_end_policy(*folder);
+  server.set_mount_point("/", folder->string(), {{"Content-Security-Policy", policy}, {"X-Frame-Options", "DENY"}});
   // Every other path that is not an operation loads the single-page app's entry document ("/"
   // itself is the mount point's index.html).
-  router.get("/*path", access::anyone(), [](Call& call) {
+  router.get("/*path", access::anyone(), [policy](Call& call) {
     if (call.param("path").starts_with("api/")) throw HttpError(404, "Not found");
     send_file(call, *call.ctx.config.web_folder / "index.html", "text/html; charset=utf-8");
     call.response.set_header("Cache-Control", "no-cache");
+    call.response.set_header("Content-Security-Policy", policy);
+    call.response.set_header("X-Frame-Options", "DENY");
     return json();
   });
 }

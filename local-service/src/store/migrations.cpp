@@ -217,6 +217,24 @@ CREATE TABLE open_items (
 	assigned_user_id TEXT REFERENCES users(id) ON DELETE SET NULL
 );
 )sql"},
+    Migration{2, R"sql(
+ALTER TABLE verification_codes ADD COLUMN window_started_at INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE verification_codes ADD COLUMN codes_sent INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE login_throttle (
+	email TEXT PRIMARY KEY COLLATE NOCASE,
+	attempts INTEGER NOT NULL,
+	blocked_until INTEGER NOT NULL,
+	last_attempt INTEGER NOT NULL
+);
+CREATE TABLE upload_reservations (
+	id TEXT PRIMARY KEY,
+	organisation_id TEXT NOT NULL REFERENCES organisations(id) ON DELETE CASCADE,
+	bytes INTEGER NOT NULL,
+	expires_at INTEGER NOT NULL
+);
+CREATE INDEX files_by_blob ON files(blob_id);
+ALTER TABLE organisations ADD COLUMN created_by TEXT REFERENCES users(id) ON DELETE SET NULL;
+)sql"},
 };
 
 }  // namespace

@@ -94,6 +94,13 @@ describe('desktop sign-in callback', () => {
 		}
 		expect(go).not.toHaveBeenCalled();
 	});
+
+	it('opens the sign-out link as the confirmation page only, without signing out', async () => {
+		await handleDeepLink('quenby://auth/signout', context);
+		expect(go).toHaveBeenCalledWith('/auth/signout');
+		expect(host.sent).toEqual([]);
+		expect(host.calls).not.toContain('http.forget_session_cookies');
+	});
 });
 
 describe('deep-link listener', () => {

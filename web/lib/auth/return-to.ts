@@ -28,7 +28,11 @@ function decodedForms(value: string): string[] | null {
 	return null;
 }
 
-function isAppRelativePath(value: string): boolean {
+/**
+ * The one rule for an address the app follows as its own: a path of this app that no browser
+ * (nor a later decode) reads as another site or a script.
+ */
+export function isAppPath(value: string): boolean {
 	if (!value.startsWith('/') || value.startsWith('//')) return false;
 	if (value.includes('\\') || value.replace(WHITE_SPACE_OR_CONTROL, '') !== value) return false;
 	if (SCHEME_AFTER_SLASHES.test(value)) return false;
@@ -57,6 +61,6 @@ export interface ReturnToOptions {
  */
 export function safeReturnTo(value: string | null | undefined, options: ReturnToOptions = {}): string {
 	const native = options.native ?? isNativePlatform();
-	const path = typeof value === 'string' && isAppRelativePath(value) ? value : '/';
+	const path = typeof value === 'string' && isAppPath(value) ? value : '/';
 	return native && path === '/' ? '/dashboard' : path;
 }

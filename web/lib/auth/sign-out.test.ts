@@ -8,13 +8,16 @@ describe('sign-out', () => {
 		vi.restoreAllMocks();
 	});
 
-	it('leaves it to the service page on the web', async () => {
-		const fetchMock = vi.fn();
+	it('posts the sign-out on the web, then loads sign-in', async () => {
+		const fetchMock = vi.fn(async () => new Response('{"success":true}', { status: 200 }));
 		vi.stubGlobal('fetch', fetchMock);
 		const go = vi.fn();
 		await signOut(go);
-		expect(go).toHaveBeenCalledWith('/auth/signout');
-		expect(fetchMock).not.toHaveBeenCalled();
+		expect(fetchMock).toHaveBeenCalledWith(
+			expect.stringMatching(/\/api\/auth\/signout$/),
+			expect.objectContaining({ method: 'POST' })
+		);
+		expect(go).toHaveBeenCalledWith('/auth');
 	});
 
 	describe('on the desktop', () => {

@@ -1,16 +1,16 @@
 import { hostBridge } from '$lib/platform/bridge';
-import { isNativePlatform } from '$lib/platform/kind';
 import * as session from '$lib/api/session';
 
 type Go = (address: string) => void;
 const load: Go = (address) => window.location.assign(address);
 
 /**
- * Asks the service to end the session, then loads sign-in. On the desktop the host also
- * forgets the session cookies whatever the service answered, so a failed call cannot leave
- * the user signed in behind a sign-in page.
+ * Sign-out from any screen, on every kind: asks the service to end the session (it does so only
+ * on a POST, so no other page can sign the user out by loading an address), then loads sign-in.
+ * On the desktop the host also forgets the session cookies whatever the service answered, so a
+ * failed call cannot leave the user signed in behind a sign-in page.
  */
-export async function endSession(go: Go = load): Promise<void> {
+export async function signOut(go: Go = load): Promise<void> {
 	const result = await session.signOut();
 	if (!result.ok) console.warn('[Logout] API signout failed, continuing to auth page', result.status);
 	const bridge = hostBridge();
@@ -22,10 +22,4 @@ export async function endSession(go: Go = load): Promise<void> {
 		}
 	}
 	go('/auth');
-}
-
-/** Sign-out from any screen: in a browser the service's sign-out page does the work. */
-export async function signOut(go: Go = load): Promise<void> {
-	if (isNativePlatform()) await endSession(go);
-	else go('/auth/signout');
 }

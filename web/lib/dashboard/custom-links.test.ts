@@ -61,6 +61,8 @@ describe('item links from the service', () => {
 		['https://example.com/x', 'https://example.com/x'],
 		['//evil.example.com', null],
 		['/\\evil.example.com', null],
+		['/\t/evil.example.com', null],
+		['/%2F%2Fevil.example.com', null],
 		['javascript:alert(1)', null],
 		[null, null]
 	])('%j links to %j', (url, href) => {

@@ -1,4 +1,5 @@
 import type { CustomLink } from '$lib/api/dashboard';
+import { isAppPath } from '$lib/auth/return-to';
 
 export const LINK_SCHEME_MESSAGE = 'Only web addresses starting with http:// or https:// can be added.';
 export const LINK_INVALID_MESSAGE = 'Enter a valid web address.';
@@ -58,6 +59,6 @@ export function checkNewLink(name: string, url: string): NewLinkCheck {
 export function safeItemHref(url: string | null | undefined): string | null {
 	if (!url) return null;
 	const trimmed = url.trim();
-	if (trimmed.startsWith('/') && !trimmed.startsWith('//') && !trimmed.startsWith('/\\')) return trimmed;
+	if (trimmed.startsWith('/')) return isAppPath(trimmed) ? trimmed : null;
 	return safeLinkHref(trimmed);
 }

@@ -52,10 +52,11 @@ json request_multipart(Call& call) {
   const auto placement = authorise_upload(call, key, http::optional_text(body, "organisationId").value_or(""),
                                           http::optional_text(body, "projectId").value_or(""));
   auto& db = call.db();
-  if (find_file_by_key(db, key)) throw HttpError(409, "A file is already stored under this key");
-  check_quota(db, placement.organisation_id, *file_size);
-
   forget_expired_uploads(call);
+  // The declared size counts against the quota from now on, so the check and the record are one step.
+  store::Transaction transaction(db);
+  if (find_file_by_key(db, key)) throw HttpError(409, "A file is already stored under this key");
+  check_quota(call, placement.organisation_id, *file_size);
   const auto upload_id = crypto::random_id();
   const auto expires = call.ctx.now() + kUploadLifetime;
   db.run(
@@ -64,6 +65,7 @@ json request_multipart(Call& call) {
       "user_id, expires_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
       upload_id, key, content_type, *file_size, *part_count, placement.organisation_id, placement.project_id,
       call.session().user_id, expires);
+  transaction.commit();
   auto parts = json::array();
   for (std::int64_t number = 1; number <= *part_count; ++number) {
     const auto signature = crypto::sign(call.ctx.signing_key, part_message(upload_id, number, expires));
@@ -90,21 +92,37 @@ json upload_part(Call& call, const httplib::ContentReader& reader) {
     throw HttpError(403, "The part address is not valid");
   if (expires <= call.ctx.now()) throw HttpError(403, "The part address has expired");
   auto& db = call.db();
-  auto upload = db.query("SELECT part_count, file_size FROM multipart_uploads WHERE id = ?", upload_id);
-  if (!upload.step()) throw HttpError(404, "No such upload");
-  if (part_number < 1 || part_number > upload.integer(0)) throw HttpError(400, "No such part");
-  const auto file_size = upload.integer(1);
+  std::int64_t part_count = 0;
+  std::int64_t file_size = 0;
+  if (auto upload = db.query("SELECT part_count, file_size FROM multipart_uploads WHERE id = ?", upload_id);
+      upload.step()) {
+    part_count = upload.integer(0);
+    file_size = upload.integer(1);
+  } else {
+    throw HttpError(404, "No such upload");
+  }
+  if (part_number < 1 || part_number > part_count) throw HttpError(400, "No such part");
+  // A part may hold its share of the declared size and no more than the other parts leave: the
+  // declared size is what the quota counted. (Parts of equal size but the last, as clients cut
+  // them, are each below size / (count - 1).)
+  const auto share = part_count == 1 ? file_size : (file_size + part_count - 2) / (part_count - 1);
+  const auto others =
+      db.integer("SELECT COALESCE(SUM(size), 0) FROM multipart_parts WHERE upload_id = ? AND part_number <> ?",
+                 upload_id, part_number);
+  const auto cap = std::min(share, file_size - others);
+  if (static_cast<std::int64_t>(call.request.get_header_value<std::uint64_t>("Content-Length")) > cap)
+    throw HttpError(413, "The part is larger than its share of the file");
 
   auto writer = call.ctx.blobs.writer();
   bool too_large = false;
   const bool read = reader([&](const char* data, std::size_t size) {
-    if (static_cast<std::int64_t>(writer.size() + size) > file_size) {
+    if (static_cast<std::int64_t>(writer.size() + size) > cap) {
       too_large = true;
       return false;
     }
     return writer.write(data, size);
   });
-  if (too_large) throw HttpError(413, "The part is larger than the file");
+  if (too_large) throw HttpError(413, "The part is larger than its share of the file");
   if (!read) throw HttpError(400, "The upload was interrupted");
   const auto etag = writer.content_hash();
   const auto size = static_cast<std::int64_t>(writer.size());
@@ -127,16 +145,25 @@ json complete_multipart(Call& call) {
   const auto key = http::required_text(body, "key");
   const auto& listed = http::required_array(body, "parts");
   auto& db = call.db();
-  auto upload = db.query(
-      "SELECT storage_key, content_type, file_size, part_count, organisation_id, project_id, user_id, expires_at "
-      "FROM multipart_uploads WHERE id = ?",
-      upload_id);
-  if (!upload.step()) throw HttpError(404, "No such upload");
-  if (upload.text(6) != session.user_id) throw HttpError(403, "This upload belongs to someone else");
-  if (upload.text(0) != key) throw HttpError(400, "key does not match the upload");
-  if (upload.integer(7) <= call.ctx.now()) throw HttpError(410, "The upload has expired");
-  const auto file_size = upload.integer(2);
-  const auto part_count = upload.integer(3);
+  std::string declared_type;
+  std::int64_t file_size = 0;
+  std::int64_t part_count = 0;
+  StoredFile file;
+  {
+    auto upload = db.query(
+        "SELECT storage_key, content_type, file_size, part_count, organisation_id, project_id, user_id, expires_at "
+        "FROM multipart_uploads WHERE id = ?",
+        upload_id);
+    if (!upload.step()) throw HttpError(404, "No such upload");
+    if (upload.text(6) != session.user_id) throw HttpError(403, "This upload belongs to someone else");
+    if (upload.text(0) != key) throw HttpError(400, "key does not match the upload");
+    if (upload.integer(7) <= call.ctx.now()) throw HttpError(410, "The upload has expired");
+    declared_type = upload.text(1);
+    file_size = upload.integer(2);
+    part_count = upload.integer(3);
+    file.organisation_id = upload.optional_text(4);
+    file.project_id = upload.optional_text(5);
+  }
 
   if (static_cast<std::int64_t>(listed.size()) != part_count)
     throw HttpError(400, "Expected " + std::to_string(part_count) + " parts");
@@ -159,20 +186,28 @@ json complete_multipart(Call& call) {
   }
   if (total != file_size) throw HttpError(400, "The parts do not add up to the file size");
 
-  StoredFile file;
   file.storage_key = key;
-  file.content_type = http::optional_text(body, "contentType").value_or(upload.text(1));
-  if (!is_content_type(file.content_type)) file.content_type = upload.text(1);
-  file.file_name = http::optional_text(body, "fileName").value_or(files::key_file_name(key));
+  file.content_type = http::optional_text(body, "contentType").value_or(declared_type);
+  if (!is_content_type(file.content_type)) file.content_type = declared_type;
+  file.file_name = stored_file_name(http::optional_text(body, "fileName").value_or(files::key_file_name(key)));
   file.content_length = total;
-  file.organisation_id = upload.optional_text(4);
-  file.project_id = upload.optional_text(5);
   file.uploaded_by = session.user_id;
   if (find_file_by_key(db, key)) throw HttpError(409, "A file is already stored under this key");
-  check_quota(db, file.organisation_id, total);
   file.blob_id = call.ctx.blobs.assemble(upload_id, numbers);
-  auto stored = insert_file(call, std::move(file));
-  db.run("DELETE FROM multipart_uploads WHERE id = ?", upload_id);
+  const auto blob_id = file.blob_id;
+  StoredFile stored;
+  try {
+    // The upload's reservation becomes the file: both or neither.
+    store::Transaction transaction(db);
+    if (db.run("DELETE FROM multipart_uploads WHERE id = ?", upload_id) != 1)
+      throw HttpError(409, "The upload was completed meanwhile");
+    check_quota(call, file.organisation_id, total);
+    stored = insert_file(call, std::move(file));
+    transaction.commit();
+  } catch (...) {
+    call.ctx.blobs.remove_blob(blob_id);
+    throw;
+  }
   call.ctx.blobs.remove_parts(upload_id);
   return file_answer(stored);
 }

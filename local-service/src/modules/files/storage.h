@@ -12,7 +12,7 @@
 // the receiving of uploaded bytes.
 namespace quenby::modules::storage {
 
-inline constexpr std::int64_t kMaxFileSize = 50LL * 1024 * 1024 * 1024;
+inline constexpr auto kMaxFileSize = static_cast<std::int64_t>(http::kMaxFileSize);
 inline constexpr std::int64_t kMaxImageSize = 10LL * 1024 * 1024;
 
 // Who may store, read and delete a file depends on the file's namespace and place, so these rules
@@ -29,10 +29,14 @@ Placement authorise_upload(http::Call& call, const std::string& key, const std::
 // Reading: the uploader, the project's people who see the file's area, the organisation's members.
 void authorise_read(http::Call& call, const StoredFile& file);
 void authorise_delete(http::Call& call, const StoredFile& file);
-// 403 "Storage limit exceeded" when `incoming` bytes would take the organisation over its limit.
-void check_quota(store::Connection& db, const std::optional<std::string>& organisation_id, std::int64_t incoming);
+// 403 "Storage limit exceeded" when `incoming` bytes would take the organisation over its limit,
+// counting its stored files and the uploads under way. Run it in the transaction that records
+// the bytes, so two uploads cannot both take the last of the room.
+void check_quota(http::Call& call, const std::optional<std::string>& organisation_id, std::int64_t incoming);
 
 bool is_content_type(const std::string& type);
+// A file name as stored and shown: valid UTF-8, no control characters, at most 255 bytes.
+std::string stored_file_name(const std::string& name);
 // Records the file under a new id; a key taken meanwhile answers 409 and drops the blob.
 StoredFile insert_file(http::Call& call, StoredFile file);
 http::json file_answer(const StoredFile& file);

@@ -5,6 +5,7 @@
 
 #include "core/crypto.h"
 #include "core/time.h"
+#include "core/validation.h"
 #include "files/storage_keys.h"
 #include "modules/files/storage.h"
 #include "modules/signin.h"
@@ -79,6 +80,14 @@ void remove_stored_file(Call& call, const StoredFile& file) {
 }
 
 namespace storage {
+
+std::string stored_file_name(const std::string& name) {
+  std::string cleaned;
+  for (const unsigned char c : validation::repaired_utf8(name))
+    if (c >= 0x20 && c != 0x7f) cleaned += static_cast<char>(c);
+  cleaned = validation::utf8_prefix(validation::trim(cleaned), 255);
+  return cleaned.empty() ? "file" : cleaned;
+}
 
 bool is_content_type(const std::string& type) {
   static const std::regex pattern(R"(^[A-Za-z0-9][A-Za-z0-9!#$&^_.+-]{0,126}/[A-Za-z0-9][A-Za-z0-9!#$&^_.+-]{0,126}$)");

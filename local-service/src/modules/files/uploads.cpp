@@ -1,5 +1,6 @@
 // Files stored by form upload, and pictures for the image operations of other areas.
 #include "core/crypto.h"
+#include "core/time.h"
 #include "files/storage_keys.h"
 #include "modules/files/storage.h"
 
@@ -57,36 +58,80 @@ ReceivedPart receive_file_field(Call& call, const httplib::ContentReader& reader
   return part;
 }
 
+namespace {
+
+constexpr std::int64_t kReservationLifetime = kDay;
+
+// Room held in the organisation's quota while a form upload's bytes arrive; given back when the
+// upload ends, whatever way it ends.
+class Reservation {
+ public:
+  Reservation(Call& call, const std::optional<std::string>& organisation_id, std::int64_t bytes) : call_(call) {
+    if (!organisation_id) return;
+    auto& db = call.db();
+    store::Transaction transaction(db);
+    check_quota(call, organisation_id, bytes);
+    id_ = crypto::random_id();
+    db.run("INSERT INTO upload_reservations (id, organisation_id, bytes, expires_at) VALUES (?, ?, ?, ?)", id_,
+           *organisation_id, bytes, call.ctx.now() + kReservationLifetime);
+    transaction.commit();
+  }
+  ~Reservation() {
+    try {
+      release();
+    } catch (...) {
+    }
+  }
+  Reservation(const Reservation&) = delete;
+  Reservation& operator=(const Reservation&) = delete;
+  // Gives the room back; inside a transaction, call settled() once it has committed.
+  void release() {
+    if (!id_.empty()) call_.db().run("DELETE FROM upload_reservations WHERE id = ?", id_);
+  }
+  void settled() { id_.clear(); }
+
+ private:
+  Call& call_;
+  std::string id_;
+};
+
+}  // namespace
+
 json store_file(Call& call, const httplib::ContentReader& reader) {
   const auto key = call.query("key");
   const auto placement = authorise_upload(call, key, call.query("organisationId"), call.query("projectId"));
   auto& db = call.db();
   if (find_file_by_key(db, key)) throw HttpError(409, "A file is already stored under this key");
-  if (call.request.has_header("Content-Length"))
-    check_quota(db, placement.organisation_id,
-                static_cast<std::int64_t>(call.request.get_header_value<std::uint64_t>("Content-Length")));
+  // The guard has made sure of the length; the whole body counts until the file's size is known.
+  const auto length = static_cast<std::int64_t>(call.request.get_header_value<std::uint64_t>("Content-Length"));
+  Reservation reservation(call, placement.organisation_id, length);
 
-  auto part = receive_file_field(call, reader, kMaxFileSize);
+  auto part = receive_file_field(call, reader, std::min(kMaxFileSize, length));
   auto content_type = call.query("contentType");
   if (content_type.empty()) content_type = part.content_type;
   if (content_type.empty()) content_type = "application/octet-stream";
-  try {
-    if (!is_content_type(content_type)) throw HttpError(400, "contentType is not a content type");
-    check_quota(db, placement.organisation_id, part.size);
-  } catch (...) {
-    call.ctx.blobs.remove_blob(part.blob_id);
-    throw;
-  }
   StoredFile file;
   file.storage_key = key;
   file.blob_id = part.blob_id;
-  file.file_name = part.file_name.empty() ? files::key_file_name(key) : part.file_name;
+  file.file_name = stored_file_name(part.file_name.empty() ? files::key_file_name(key) : part.file_name);
   file.content_type = content_type;
   file.content_length = part.size;
   file.organisation_id = placement.organisation_id;
   file.project_id = placement.project_id;
   file.uploaded_by = call.session().user_id;
-  return file_answer(insert_file(call, std::move(file)));
+  try {
+    if (!is_content_type(content_type)) throw HttpError(400, "contentType is not a content type");
+    store::Transaction transaction(db);
+    reservation.release();
+    check_quota(call, placement.organisation_id, part.size);
+    auto stored = insert_file(call, std::move(file));
+    transaction.commit();
+    reservation.settled();
+    return file_answer(stored);
+  } catch (...) {
+    call.ctx.blobs.remove_blob(part.blob_id);
+    throw;
+  }
 }
 
 }  // namespace storage
@@ -103,7 +148,7 @@ std::string receive_image(Call& call, const httplib::ContentReader& reader, cons
   StoredFile file;
   file.storage_key = prefix + crypto::random_id() + "." + extension;
   file.blob_id = part.blob_id;
-  file.file_name = part.file_name.empty() ? "image." + extension : part.file_name;
+  file.file_name = part.file_name.empty() ? "image." + extension : storage::stored_file_name(part.file_name);
   file.content_type = extension == "png" ? "image/png" : extension == "jpg" ? "image/jpeg" : "image/webp";
   file.content_length = part.size;
   file.organisation_id = organisation_id;

@@ -5,7 +5,7 @@ import RichTextEditor from './rich-text-editor.svelte';
 import RichTextView from './rich-text-view.svelte';
 
 const BASE = 'http://127.0.0.1:8787';
-const STORED = `${BASE}/api/files/preview?id=doc-1`;
+const STORED = `${BASE}/api/documents/doc-1/download?preview=true`;
 const OUTSIDE = 'https://example.com/plan.png';
 const content = `<p>Site</p><img src="${STORED}" alt="Stored"><img src="${OUTSIDE}" alt="Outside">`;
 

@@ -16,7 +16,7 @@ const activity = (
 	action: 'Sent',
 	userName: 'Ann Lee',
 	timestamp,
-	url: `/o/p/mail/${id}`,
+	url: `/o/p/mail/${encodeURIComponent(id)}`,
 	assignedToUser
 });
 
@@ -41,7 +41,7 @@ describe('recent activity card', () => {
 		]);
 		const link = screen.getByRole('link', { name: /^Photo: Photo 4 - Sent by Ann Lee/ });
 		expect(link.getAttribute('target')).toBe('_blank');
-		expect(link.getAttribute('href')).toBe('/o/p/mail/Photo 4');
+		expect(link.getAttribute('href')).toBe('/o/p/mail/Photo%204');
 	});
 
 	it('says what is empty for the user and for the team', async () => {

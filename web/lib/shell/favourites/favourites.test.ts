@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { addFavourite, deleteFavourite, isAppPath, loadFavourites } from './favourites';
+import { isAppPath } from '$lib/auth/return-to';
+import { addFavourite, deleteFavourite, loadFavourites } from './favourites';
 
 describe('favourites', () => {
 	afterEach(() => vi.unstubAllGlobals());
@@ -9,6 +10,9 @@ describe('favourites', () => {
 		['/', true],
 		['//evil.example/x', false],
 		['/\\evil.example', false],
+		// "Go to Page" follows the shared rule: browsers drop the tab and decode the slashes.
+		['/\t/evil.example', false],
+		['/%2F%2Fevil.example', false],
 		['https://evil.example', false],
 		['javascript:alert(1)', false],
 		['dashboard', false]

@@ -15,8 +15,3 @@ export async function addFavourite(fields: Omit<Favourite, 'id'>): Promise<Favou
 export async function deleteFavourite(id: string): Promise<boolean> {
 	return (await shell.deleteFavourite(id)).ok;
 }
-
-/** "Go to Page" loads the address as a new page, so only paths of this app are followed. */
-export function isAppPath(url: string): boolean {
-	return url.startsWith('/') && !url.startsWith('//') && !url.startsWith('/\\');
-}
