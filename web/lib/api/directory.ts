@@ -1,5 +1,6 @@
 /** A project's directory: its people and companies, adding and creating accounts, removing people. */
-import { api, getJson, loadPageData, sendAction, withQuery } from './client';
+import { api, getJson, sendAction, withQuery } from './client';
+import { loadScreenData } from './screen-data';
 import type { PermissionTemplate } from './permissions';
 
 /** A company as one person's record names it. */
@@ -67,7 +68,7 @@ export interface PeopleData {
 }
 
 export const loadPeople = (organisationId: string, projectId: string) =>
-	loadPageData<PeopleData>({ path: api`/project/${organisationId}/${projectId}/directory/people` });
+	loadScreenData<PeopleData>(api`/project/${organisationId}/${projectId}/directory/people`, ['directory']);
 
 /** A person who may be added to the project. */
 export interface Candidate {
@@ -93,7 +94,10 @@ export interface AddPeopleData {
 }
 
 export const loadAddPeople = (organisationId: string, projectId: string) =>
-	loadPageData<AddPeopleData>({ path: api`/project/${organisationId}/${projectId}/directory/people/add` });
+	loadScreenData<AddPeopleData>(api`/project/${organisationId}/${projectId}/directory/people/add`, [
+		'data',
+		'templates'
+	]);
 
 export interface LookupAnswer {
 	exists: boolean;

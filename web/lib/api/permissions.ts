@@ -1,5 +1,6 @@
 /** Permission templates: the catalogue, the permission pages, template changes and assignments. */
-import { api, callService, loadPageData, type CallOptions, type ServiceResult } from './client';
+import { api, callService, type CallOptions, type ServiceResult } from './client';
+import { loadScreenData } from './screen-data';
 
 export type TemplateScope = 'project' | 'organisation';
 
@@ -68,10 +69,13 @@ export interface OrganisationPermissionsData {
 }
 
 export const loadProjectPermissions = (organisationId: string, projectId: string) =>
-	loadPageData<ProjectPermissionsData>({ path: api`/project/${organisationId}/${projectId}/permissions` });
+	loadScreenData<ProjectPermissionsData>(api`/project/${organisationId}/${projectId}/permissions`, [
+		'templates',
+		'rows'
+	]);
 
 export const loadOrganisationPermissions = (organisationId: string) =>
-	loadPageData<OrganisationPermissionsData>({ path: api`/organisation/${organisationId}/permissions` });
+	loadScreenData<OrganisationPermissionsData>(api`/organisation/${organisationId}/permissions`, ['templates', 'rows']);
 
 export const INVALID_RESPONSE = 'Server returned an invalid response format. You may need to log in again.';
 

@@ -44,8 +44,16 @@ describe('the e-mail lookup', () => {
 	});
 
 	it.each([
-		[{ exists: true, organisationMemberships: [{ organisationId: 'apex' }] }, { id: 'apex', requiresApproval: true }, 'User is already a member of this organisation'],
-		[null, { id: 'apex', requiresApproval: true }, 'User will have immediate project access, but organisation membership requires admin approval'],
+		[
+			{ exists: true, organisationMemberships: [{ organisationId: 'apex' }] },
+			{ id: 'apex', requiresApproval: true },
+			'User is already a member of this organisation'
+		],
+		[
+			null,
+			{ id: 'apex', requiresApproval: true },
+			'User will have immediate project access, but organisation membership requires admin approval'
+		],
 		[null, { id: 'harbourline' }, 'Select which organisation this user should belong to'],
 		[null, undefined, 'Select which organisation this user should belong to']
 	])('the organisation hint for %j and %j', (result, chosen, hint) => {
@@ -54,14 +62,22 @@ describe('the e-mail lookup', () => {
 });
 
 describe('the create-account form', () => {
-	const filled = { ...emptyAccount(), email: 'a@b.test', firstName: 'A', organisationId: 'o', projectPermissionTemplateId: 't' };
+	const filled = {
+		...emptyAccount(),
+		email: 'a@b.test',
+		firstName: 'A',
+		organisationId: 'o',
+		projectPermissionTemplateId: 't'
+	};
 
 	it('offers "Create & Add" only when filled, idle and not already in the project', () => {
 		const idle = { looking: false, result: null };
 		expect(canCreateAccount(filled, idle, false)).toBe(true);
 		expect(canCreateAccount({ ...filled, firstName: ' ' }, idle, false)).toBe(false);
 		expect(canCreateAccount(filled, idle, true)).toBe(false);
-		expect(canCreateAccount(filled, { looking: false, result: { exists: true, alreadyInProject: true } }, false)).toBe(false);
+		expect(canCreateAccount(filled, { looking: false, result: { exists: true, alreadyInProject: true } }, false)).toBe(
+			false
+		);
 	});
 
 	it.each([
@@ -77,7 +93,13 @@ describe('the create-account form', () => {
 	});
 
 	it('the wizard takes a business number of 3 or more characters, or none', () => {
-		const step = { ...emptyOrganisationStep(), organisationName: 'Harbour Glass', directorEmail: 'i@h.test', directorFirstName: 'Ivy', projectPermissionTemplateId: 't' };
+		const step = {
+			...emptyOrganisationStep(),
+			organisationName: 'Harbour Glass',
+			directorEmail: 'i@h.test',
+			directorFirstName: 'Ivy',
+			projectPermissionTemplateId: 't'
+		};
 		expect(validateForm(organisationStepSchema, step).ok).toBe(true);
 		expect(validateForm(organisationStepSchema, { ...step, businessNumber: '12' }).errors.businessNumber).toBe(
 			'Business number must be at least 3 characters'

@@ -63,7 +63,8 @@ export function organisationHint(
 ): string {
 	if (chosen && result?.organisationMemberships?.some((membership) => membership.organisationId === chosen.id))
 		return 'User is already a member of this organisation';
-	if (chosen?.requiresApproval) return 'User will have immediate project access, but organisation membership requires admin approval';
+	if (chosen?.requiresApproval)
+		return 'User will have immediate project access, but organisation membership requires admin approval';
 	return 'Select which organisation this user should belong to';
 }
 

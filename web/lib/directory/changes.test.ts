@@ -6,7 +6,12 @@ describe('bulk removal', () => {
 	it('waits for every removal and counts the ones that went', async () => {
 		const asked: string[] = [];
 		const removed = await removeEach(
-			[{ organisationUserId: 'a' }, { organisationUserId: null }, { organisationUserId: 'b' }, { organisationUserId: 'c' }],
+			[
+				{ organisationUserId: 'a' },
+				{ organisationUserId: null },
+				{ organisationUserId: 'b' },
+				{ organisationUserId: 'c' }
+			],
 			async (id) => {
 				asked.push(id);
 				if (id === 'b') throw new Error('network');

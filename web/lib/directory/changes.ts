@@ -30,7 +30,8 @@ export async function removeEach(
 
 /** All removed, none, or some: each told as it is. */
 export function removalReport(removed: number, total: number): Report {
-	if (removed === total) return { kind: 'success', text: `Successfully removed ${total} user${plural(total)} from project` };
+	if (removed === total)
+		return { kind: 'success', text: `Successfully removed ${total} user${plural(total)} from project` };
 	if (removed === 0) return { kind: 'error', text: `Failed to delete selected user${plural(total)}` };
 	return { kind: 'warning', text: `Removed ${removed} of ${total} user${plural(total)} from project` };
 }
@@ -38,7 +39,10 @@ export function removalReport(removed: number, total: number): Report {
 /** The toast after adding people, by the answer's `type`. */
 export function addReport(count: number, answer: { type?: string; message?: string } | null, failure: string): Report {
 	if (answer?.type === 'success')
-		return { kind: 'success', text: count === 1 ? 'User added to project successfully' : 'Users added to project successfully' };
+		return {
+			kind: 'success',
+			text: count === 1 ? 'User added to project successfully' : 'Users added to project successfully'
+		};
 	if (answer?.type === 'info') return { kind: 'info', text: answer.message ?? '' };
 	return { kind: 'error', text: answer?.message || failure };
 }

@@ -23,25 +23,39 @@ const account = (email: string): AddedAccount => ({
 });
 
 const ok = <T>(answer: T): ServiceResult<T> => ({ ok: true, status: 200, answer });
-const failed = (status: number, message: string): ServiceResult<never> => ({ ok: false, status, answer: null, message });
+const failed = (status: number, message: string): ServiceResult<never> => ({
+	ok: false,
+	status,
+	answer: null,
+	message
+});
 
 describe('creating the organisation and its accounts', () => {
 	it('sends the business number normalised, creates accounts in order and keeps going past failures', async () => {
 		let sent: NewOrganisation | undefined;
 		const created: NewAccount[] = [];
-		const outcome = await createOrganisationAndAccounts(form, [account('a@x.test'), account('b@x.test'), account('c@x.test')], 'riverside', {
-			createOrganisation: async (body) => {
-				sent = body;
-				return ok({ organisationId: 'glass', message: 'done' });
-			},
-			createAccount: async (body) => {
-				created.push(body);
-				if (body.email === 'a@x.test') return failed(409, 'User is already in this project');
-				if (body.email === 'c@x.test') return failed(0, 'Failed to create account');
-				return ok({ success: true });
+		const outcome = await createOrganisationAndAccounts(
+			form,
+			[account('a@x.test'), account('b@x.test'), account('c@x.test')],
+			'riverside',
+			{
+				createOrganisation: async (body) => {
+					sent = body;
+					return ok({ organisationId: 'glass', message: 'done' });
+				},
+				createAccount: async (body) => {
+					created.push(body);
+					if (body.email === 'a@x.test') return failed(409, 'User is already in this project');
+					if (body.email === 'c@x.test') return failed(0, 'Failed to create account');
+					return ok({ success: true });
+				}
 			}
+		);
+		expect(sent).toMatchObject({
+			organisationName: 'Harbour Glass',
+			businessNumber: '12345678901',
+			projectId: 'riverside'
 		});
-		expect(sent).toMatchObject({ organisationName: 'Harbour Glass', businessNumber: '12345678901', projectId: 'riverside' });
 		expect(created.map((body) => [body.email, body.organisationId])).toEqual([
 			['a@x.test', 'glass'],
 			['b@x.test', 'glass'],
@@ -56,7 +70,10 @@ describe('creating the organisation and its accounts', () => {
 	});
 
 	it.each([
-		[failed(409, 'An organisation with identical details already exists'), 'An organisation with identical details already exists'],
+		[
+			failed(409, 'An organisation with identical details already exists'),
+			'An organisation with identical details already exists'
+		],
 		[failed(0, 'Failed to create organisation'), 'An unexpected error occurred']
 	])('stops when the organisation is refused: %j', async (answer, message) => {
 		const outcome = await createOrganisationAndAccounts(form, [account('a@x.test')], 'riverside', {

@@ -80,7 +80,8 @@ export interface WizardServices {
 	createAccount: (account: NewAccount) => Promise<ServiceResult<AddAnswer>>;
 }
 
-export type CreationOutcome = { ok: false; message: string } | { ok: true; organisationId: string; results: AccountResult[] };
+export type CreationOutcome =
+	{ ok: false; message: string } | { ok: true; organisationId: string; results: AccountResult[] };
 
 /**
  * Creates the organisation, then each added account in the order added; an account's failure is
@@ -117,7 +118,10 @@ export async function createOrganisationAndAccounts(
 
 export function completeTitle(results: readonly AccountResult[]): { title: string; summary: string } {
 	return results.some((result) => !result.ok)
-		? { title: 'Setup Completed with Issues', summary: 'The organisation was created but some accounts could not be added.' }
+		? {
+				title: 'Setup Completed with Issues',
+				summary: 'The organisation was created but some accounts could not be added.'
+			}
 		: { title: 'Setup Complete', summary: 'The organisation and accounts have been created successfully.' };
 }
 

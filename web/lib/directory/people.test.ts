@@ -24,7 +24,10 @@ describe('a person as shown', () => {
 	});
 
 	it.each([
-		[{ avatarStorageKey: 'avatars/u/1.png', avatarUrl: '/api/files/storage/x' }, 'https://svc.test/api/settings/account/profile/avatar/avatars/u/1.png'],
+		[
+			{ avatarStorageKey: 'avatars/u/1.png', avatarUrl: '/api/files/storage/x' },
+			'https://svc.test/api/settings/account/profile/avatar/avatars/u/1.png'
+		],
 		[{ avatarUrl: '/api/files/storage/avatars/u/2.png' }, 'https://svc.test/api/files/storage/avatars/u/2.png'],
 		[{ avatarUrl: 'https://cdn.test/a.png' }, 'https://cdn.test/a.png'],
 		[{}, null]
@@ -66,7 +69,10 @@ describe('a company as shown', () => {
 		[null, null],
 		['Building', null],
 		['https://cdn.test/logo.png', 'https://cdn.test/logo.png'],
-		['/api/organisations/image/organisations/o/logo.png', 'https://svc.test/api/organisations/image/organisations/o/logo.png'],
+		[
+			'/api/organisations/image/organisations/o/logo.png',
+			'https://svc.test/api/organisations/image/organisations/o/logo.png'
+		],
 		['organisations/o/logo.png', 'https://svc.test/api/organisations/image/organisations/o/logo.png'],
 		['o/logo.png', 'https://svc.test/api/organisations/image/o/logo.png']
 	])('logo %j loads from %j', (logo, address) => {

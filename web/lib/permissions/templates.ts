@@ -1,5 +1,11 @@
 /** Permission templates as the permission pages, the editor and the previews show them. */
-import type { MatrixRow, Permission, PermissionTemplate, TemplatePermission, TemplateFields } from '$lib/api/permissions';
+import type {
+	MatrixRow,
+	Permission,
+	PermissionTemplate,
+	TemplatePermission,
+	TemplateFields
+} from '$lib/api/permissions';
 
 export const TEMPLATE_ICONS = [
 	'Shield',
@@ -43,7 +49,9 @@ export function cardDescription(template: PermissionTemplate, inProject: boolean
 /** Percentage of the rows the template grants, rounded; 0 without rows. */
 export function grantedPercentage(rows: readonly MatrixRow[], templateId: string): number {
 	if (rows.length === 0) return 0;
-	const granted = rows.filter((row) => row.templates.some((cell) => cell.templateId === templateId && cell.value)).length;
+	const granted = rows.filter((row) =>
+		row.templates.some((cell) => cell.templateId === templateId && cell.value)
+	).length;
 	return Math.round((100 * granted) / rows.length);
 }
 
@@ -54,9 +62,7 @@ export function categoryLabel(category: string | null | undefined, style: LabelS
 	if (!category) return style === 'editor' ? 'General' : 'Other';
 	const words = category.split('_').filter(Boolean);
 	const capital = (word: string) => word.charAt(0).toUpperCase() + word.slice(1);
-	return style === 'editor'
-		? capital(words.join(' '))
-		: words.map(capital).join(' ');
+	return style === 'editor' ? capital(words.join(' ')) : words.map(capital).join(' ');
 }
 
 export interface PermissionGroup<T> {
@@ -131,7 +137,9 @@ export function savedMatrix(
 		const value = selected.has(row.id);
 		const present = row.templates.some((cell) => cell.templateId === template.id);
 		const templates = present
-			? row.templates.map((cell) => (cell.templateId === template.id ? { ...cell, templateName: template.name, value } : cell))
+			? row.templates.map((cell) =>
+					cell.templateId === template.id ? { ...cell, templateName: template.name, value } : cell
+				)
 			: [...row.templates, { templateId: template.id, templateName: template.name, value, isBaseTemplate: false }];
 		return { ...row, templates };
 	});
@@ -140,6 +148,8 @@ export function savedMatrix(
 /** The ids a template grants, read from the matrix. */
 export function grantedIds(rows: readonly MatrixRow[], templateId: string): Set<string> {
 	return new Set(
-		rows.filter((row) => row.templates.some((cell) => cell.templateId === templateId && cell.value)).map((row) => row.id)
+		rows
+			.filter((row) => row.templates.some((cell) => cell.templateId === templateId && cell.value))
+			.map((row) => row.id)
 	);
 }
