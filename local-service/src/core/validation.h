@@ -18,6 +18,8 @@ std::string safe_return_to(const std::string& value);
 bool is_safe_link(const std::string& url);
 
 std::string trim(const std::string& text);
+// Characters (code points) of UTF-8 text, as people count them in a form.
+std::size_t characters(const std::string& text);
 // Business numbers are kept without spaces, dashes and dots.
 std::string normalise_business_number(const std::string& text);
 // A LIKE pattern that matches `text` anywhere, with its wildcards taken literally (ESCAPE '\').
