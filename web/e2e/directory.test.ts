@@ -227,4 +227,12 @@ test('a bulk removal where one request fails reports how many went and reloads',
 	await expect(page.getByText('Removed 1 of 2 users from project')).toBeVisible();
 	await expect(page.getByRole('row', { name: new RegExp(`Kept${suffix}`) })).toBeVisible();
 	await expect(page.getByRole('row', { name: new RegExp(`Gone${suffix}`) })).toHaveCount(0);
+
+	// The one left goes through its own row menu.
+	await page.getByRole('button', { name: `Actions for Kept${suffix} Tester` }).click();
+	await page.getByRole('menuitem', { name: 'Remove' }).click();
+	await expect(confirm).toContainText(`This action will remove Kept${suffix} Tester from this project.`);
+	await confirm.getByRole('button', { name: 'Remove User' }).click();
+	await expect(page.getByText(`User Kept${suffix} Tester removed from project`)).toBeVisible();
+	await expect(page.getByRole('row', { name: new RegExp(`Kept${suffix}`) })).toHaveCount(0);
 });
