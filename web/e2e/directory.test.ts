@@ -236,3 +236,38 @@ test('a bulk removal where one request fails reports how many went and reloads',
 	await expect(page.getByText(`User Kept${suffix} Tester removed from project`)).toBeVisible();
 	await expect(page.getByRole('row', { name: new RegExp(`Kept${suffix}`) })).toHaveCount(0);
 });
+
+test('a permission manager creates, renames and deletes a project template; the owner card stays shut', async ({
+	openAs,
+	page
+}) => {
+	const name = `Site Crew ${Date.now().toString(36)}`;
+	await openAs('host', `/${hostOrganisation}/${project}/permissions`);
+	await expect(page.getByRole('heading', { name: 'Project Permissions' })).toBeVisible();
+	await expect(page.getByRole('button', { name: 'Open Project Owner' })).toBeDisabled();
+
+	await page.getByRole('button', { name: 'Add Permission Template' }).click();
+	const editor = page.getByRole('dialog', { name: 'Add Project Template' });
+	await editor.getByLabel('Template Name').fill(name);
+	await editor.getByRole('region', { name: 'Directory' }).getByRole('button', { name: 'Toggle All' }).click();
+	await editor.getByRole('button', { name: 'Create Template' }).click();
+	await expect(page.getByText('Project template created successfully')).toBeVisible();
+	const { permissions } = await (await page.request.get('/api/permissions/project')).json();
+	const directoryKeys = permissions.filter((entry: { category: string }) => entry.category === 'directory').length;
+	await expect(page.getByRole('button', { name: `Open ${name}` })).toContainText(
+		`${Math.round((100 * directoryKeys) / permissions.length)}% of permissions enabled`
+	);
+
+	await page.getByRole('button', { name: `Actions for ${name}` }).click();
+	await page.getByRole('menuitem', { name: 'Rename' }).click();
+	const rename = page.getByRole('dialog', { name: 'Rename Template' });
+	await rename.getByLabel('Template Name').fill(`${name} B`);
+	await rename.getByRole('button', { name: 'Save' }).click();
+	await expect(page.getByText('Template renamed successfully')).toBeVisible();
+
+	await page.getByRole('button', { name: `Actions for ${name} B` }).click();
+	await page.getByRole('menuitem', { name: 'Delete' }).click();
+	await page.getByRole('alertdialog').getByRole('button', { name: 'Delete Template' }).click();
+	await expect(page.getByText('Template deleted successfully')).toBeVisible();
+	await expect(page.getByRole('button', { name: `Open ${name} B` })).toHaveCount(0);
+});
