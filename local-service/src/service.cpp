@@ -125,6 +125,8 @@ Service::Service(ServiceConfig config, Clock clock)
   modules::register_search(router);
   modules::register_help(router);
   modules::register_dashboard(router);
+  modules::register_directory(router);
+  modules::register_permissions(router);
   // Last: its fallback answers every path the others did not claim.
   modules::register_site(router, server_);
 }

@@ -5,16 +5,32 @@
 
 namespace quenby::access {
 
+std::vector<std::string> granted_keys(store::Connection& db, const std::string& template_id) {
+  auto row = db.query(
+      "SELECT t.is_owner, t.scope, o.account_type FROM permission_templates t "
+      "JOIN organisations o ON o.id = t.organisation_id WHERE t.id = ?",
+      template_id);
+  if (!row.step()) return {};
+  std::vector<std::string> keys;
+  if (row.integer(0) != 0) {
+    // The owner template grants every key of its scope, including keys added after it was made.
+    const auto scope = row.text(1) == "project" ? Scope::Project : Scope::Organisation;
+    const bool host = row.text(2) == "host";
+    for (const auto& permission : catalogue(scope))
+      if (host || std::string_view(permission.id) != "can_create_projects") keys.emplace_back(permission.id);
+    return keys;
+  }
+  auto rows = db.query("SELECT permission_id FROM template_permissions WHERE template_id = ? ORDER BY permission_id",
+                       template_id);
+  while (rows.step())
+    if (find_permission(rows.text(0)) != nullptr) keys.push_back(rows.text(0));
+  return keys;
+}
+
 json permission_map(store::Connection& db, const std::optional<std::string>& template_id) {
   auto map = json::object();
   if (!template_id) return map;
-  auto rows = db.query("SELECT permission_id FROM template_permissions WHERE template_id = ? ORDER BY permission_id",
-                       *template_id);
-  while (rows.step()) {
-    const auto* permission = find_permission(rows.text(0));
-    if (permission == nullptr) continue;
-    map[permission->category].push_back(permission->id);
-  }
+  for (const auto& key : granted_keys(db, *template_id)) map[find_permission(key)->category].push_back(key);
   return map;
 }
 
@@ -43,8 +59,10 @@ OrganisationAccess organisation_access(store::Connection& db, const std::string&
   access.organisation_id = organisation_id;
   access.name = organisation.text(0);
   access.account_type = organisation.text(1);
-  auto member = db.query("SELECT id, template_id FROM organisation_users WHERE organisation_id = ? AND user_id = ?",
-                         organisation_id, user_id);
+  // Pending and unaffiliated people keep their projects but not the organisation itself.
+  auto member = db.query(
+      "SELECT id, template_id FROM organisation_users WHERE organisation_id = ? AND user_id = ? AND status = 'active'",
+      organisation_id, user_id);
   if (member.step()) {
     access.organisation_user_id = member.text(0);
     access.permissions = permission_map(db, member.optional_text(1));
@@ -80,8 +98,8 @@ ProjectAccess project_access(store::Connection& db, const std::string& user_id, 
   access.organisation_user_id = member.text(0);
   access.permissions = permission_map(db, member.optional_text(1));
   access.host_member =
-      member.text(2) == organisation_id ||
-      db.exists("SELECT 1 FROM organisation_users WHERE organisation_id = ? AND user_id = ?", organisation_id, user_id);
+      db.exists("SELECT 1 FROM organisation_users WHERE organisation_id = ? AND user_id = ? AND status = 'active'",
+                organisation_id, user_id);
   return access;
 }
 
@@ -93,50 +111,56 @@ ProjectAccess project_access(store::Connection& db, const std::string& user_id, 
 
 namespace {
 
-std::string create_template(store::Connection& db, const std::string& organisation_id, const char* scope,
-                            const char* name, const char* description, const char* icon,
+std::string owner_template(store::Connection& db, const std::string& organisation_id, const char* scope,
+                           const char* name, const char* description, const std::string& created_at) {
+  const auto id = crypto::random_id();
+  db.run(
+      "INSERT INTO permission_templates (id, organisation_id, project_id, scope, name, description, icon, is_owner, "
+      "date_created) VALUES (?, ?, NULL, ?, ?, ?, 'Crown', 1, ?)",
+      id, organisation_id, scope, name, description, created_at);
+  return id;
+}
+
+}  // namespace
+
+std::string create_template(store::Connection& db, const TemplateFields& fields,
                             const std::vector<std::string>& permissions, const std::string& created_at) {
   const auto id = crypto::random_id();
   db.run(
       "INSERT INTO permission_templates (id, organisation_id, project_id, scope, name, description, icon, "
-      "date_created) "
-      "VALUES (?, ?, NULL, ?, ?, ?, ?, ?)",
-      id, organisation_id, scope, name, description, icon, created_at);
+      "date_created) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      id, fields.organisation_id, fields.project_id, fields.scope == Scope::Project ? "project" : "organisation",
+      fields.name, fields.description, fields.icon, created_at);
   for (const auto& permission : permissions)
     db.run("INSERT INTO template_permissions (template_id, permission_id) VALUES (?, ?)", id, permission);
   return id;
 }
 
-std::vector<std::string> every(Scope scope) {
-  std::vector<std::string> ids;
-  for (const auto& permission : catalogue(scope)) ids.emplace_back(permission.id);
-  return ids;
-}
-
-}  // namespace
-
 DefaultTemplates create_default_templates(store::Connection& db, const std::string& organisation_id,
                                           const std::string& account_type, const std::string& created_at) {
   DefaultTemplates templates;
-  auto owner = every(Scope::Organisation);
-  if (account_type != "host") std::erase(owner, "can_create_projects");
-  templates.organisation_owner = create_template(db, organisation_id, "organisation", "Organisation Owner",
-                                                 "Full access over the organisation", "Crown", owner, created_at);
-  templates.organisation_member =
-      create_template(db, organisation_id, "organisation", "Organisation Member",
-                      "Sees the organisation's people, documents and tenders", "Users",
-                      {"can_view_org_directory", "can_view_org_documents", "can_view_tenders"}, created_at);
+  const auto organisation_template = [&](const char* name, const char* description, const char* icon) {
+    return TemplateFields{organisation_id, std::nullopt, Scope::Organisation, name, description, icon};
+  };
+  const auto project_template = [&](const char* name, const char* description, const char* icon) {
+    return TemplateFields{organisation_id, std::nullopt, Scope::Project, name, description, icon};
+  };
+  templates.organisation_owner = owner_template(db, organisation_id, "organisation", "Organisation Owner",
+                                                "Full access over the organisation", created_at);
+  templates.organisation_member = create_template(
+      db,
+      organisation_template("Organisation Member", "Sees the organisation's people, documents and tenders", "Users"),
+      {"can_view_org_directory", "can_view_org_documents", "can_view_tenders"}, created_at);
   if (account_type != "host") return templates;
   templates.project_owner =
-      create_template(db, organisation_id, "project", "Project Owner", "Full access over every module", "Crown",
-                      every(Scope::Project), created_at);
-  templates.project_member = create_template(
-      db, organisation_id, "project", "Project Member", "Works on documents, mail and contracts", "Users",
-      {"can_view_directory", "can_view_documents", "can_upload_documents", "can_view_mail", "can_send_mail",
-       "can_use_ai_chat", "can_view_procurement", "can_view_contracts"},
-      created_at);
+      owner_template(db, organisation_id, "project", "Project Owner", "Full access over every module", created_at);
+  templates.project_member =
+      create_template(db, project_template("Project Member", "Works on documents, mail and contracts", "Users"),
+                      {"can_view_directory", "can_view_documents", "can_upload_documents", "can_view_mail",
+                       "can_send_mail", "can_use_ai_chat", "can_view_procurement", "can_view_contracts"},
+                      created_at);
   templates.project_guest = create_template(
-      db, organisation_id, "project", "Project Guest", "A consultant from another organisation", "UserCheck",
+      db, project_template("Project Guest", "A consultant from another organisation", "UserCheck"),
       {"can_view_directory", "can_view_documents", "can_upload_documents", "can_view_mail", "can_send_mail"},
       created_at);
   return templates;

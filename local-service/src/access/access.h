@@ -13,6 +13,8 @@ namespace quenby::access {
 
 using json = nlohmann::json;
 
+// The keys a template grants; the owner template grants every key of its scope.
+std::vector<std::string> granted_keys(store::Connection& db, const std::string& template_id);
 // Category → granted keys of one template; an empty object when there is no template.
 json permission_map(store::Connection& db, const std::optional<std::string>& template_id);
 bool holds(const json& map, const std::string& category, const std::string& key);
@@ -60,6 +62,20 @@ struct DefaultTemplates {
   std::optional<std::string> project_member;
   std::optional<std::string> project_guest;
 };
+
+struct TemplateFields {
+  std::string organisation_id;
+  // Set for a template of one project; organisation-level templates have none.
+  std::optional<std::string> project_id;
+  Scope scope;
+  std::string name;
+  std::optional<std::string> description;
+  std::string icon;
+};
+
+// A template granting `permissions` (keys of its scope, checked by the caller).
+std::string create_template(store::Connection& db, const TemplateFields& fields,
+                            const std::vector<std::string>& permissions, const std::string& created_at);
 
 // The templates a new organisation starts with.
 DefaultTemplates create_default_templates(store::Connection& db, const std::string& organisation_id,

@@ -125,6 +125,11 @@ std::string utf8_prefix(const std::string& text, std::size_t bytes) {
   return text.substr(0, end);
 }
 
+std::size_t characters(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](unsigned char c) { return (c & 0xC0) != 0x80; }));
+}
+
 std::string normalise_business_number(const std::string& text) {
   std::string out;
   for (const char c : text)

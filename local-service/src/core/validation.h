@@ -23,6 +23,8 @@ bool is_utf8(const std::string& text);
 std::string repaired_utf8(const std::string& text);
 // At most `bytes` bytes, cut at a character boundary.
 std::string utf8_prefix(const std::string& text, std::size_t bytes);
+// Characters (code points) of UTF-8 text, as people count them in a form.
+std::size_t characters(const std::string& text);
 // Business numbers are kept without spaces, dashes and dots.
 std::string normalise_business_number(const std::string& text);
 // A LIKE pattern that matches `text` anywhere, with its wildcards taken literally (ESCAPE '\').

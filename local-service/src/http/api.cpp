@@ -81,18 +81,18 @@ void Call::send_file(const std::filesystem::path& file, std::size_t size, const 
   responded = true;
 }
 
-std::optional<std::string> Call::named_id(const char* name, const access::Rule& rule) {
+std::optional<std::string> Call::named_id(const char* name, const access::Rule& rule, bool required) {
   if (std::find(names_.begin(), names_.end(), name) != names_.end()) return param(name);
   switch (rule.ids) {
     case access::IdSource::Path:
       return std::nullopt;
     case access::IdSource::Query: {
       auto value = query(name);
-      if (value.empty()) throw HttpError(400, std::string(name) + " is required");
-      return value;
+      if (value.empty() && required) throw HttpError(400, std::string(name) + " is required");
+      return value.empty() ? std::nullopt : std::optional(value);
     }
     case access::IdSource::Body:
-      return required_text(body(), name);
+      return required ? required_text(body(), name) : optional_text(body(), name);
   }
   return std::nullopt;
 }
@@ -104,8 +104,10 @@ void Call::admit(const access::Rule& rule) {
   if (!caller.verified && !rule.unverified) throw HttpError(403, "Verify your email address first");
   const auto user_id = caller.user_id;
   access::Ids ids;
-  if (rule.needs_organisation() || rule.needs_project()) ids.organisation_id = named_id("organisationId", rule);
-  if (rule.needs_project()) ids.project_id = named_id("projectId", rule);
+  // A project names its own organisation, so a project rule checks the organisation only when given.
+  if (rule.needs_organisation() || rule.needs_project())
+    ids.organisation_id = named_id("organisationId", rule, rule.needs_organisation());
+  if (rule.needs_project()) ids.project_id = named_id("projectId", rule, true);
   admission_ = access::admit(db(), rule, user_id, ids);
 }
 

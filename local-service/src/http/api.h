@@ -74,7 +74,7 @@ class Call {
   bool responded = false;
 
  private:
-  std::optional<std::string> named_id(const char* name, const access::Rule& rule);
+  std::optional<std::string> named_id(const char* name, const access::Rule& rule, bool required);
 
   const std::vector<std::string>& names_;
   std::optional<json> body_;

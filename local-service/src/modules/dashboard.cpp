@@ -57,7 +57,7 @@ json personal_dashboard(Call& call) {
   auto organisations = json::array();
   auto rows = db.query(
       "SELECT o.id, o.name, o.logo, o.photo_url FROM organisations o WHERE o.id IN ("
-      "SELECT organisation_id FROM organisation_users WHERE user_id = ?1 UNION "
+      "SELECT organisation_id FROM organisation_users WHERE user_id = ?1 AND status = 'active' UNION "
       "SELECT p.organisation_id FROM projects p JOIN project_members pm ON pm.project_id = p.id "
       "JOIN organisation_users ou ON ou.id = pm.organisation_user_id WHERE ou.user_id = ?1) ORDER BY o.name COLLATE "
       "NOCASE",
@@ -117,7 +117,7 @@ json organisation_setup(store::Connection& db, const std::string& organisation_i
   auto row = db.query(
       "SELECT logo IS NOT NULL, street_address1 IS NOT NULL OR city IS NOT NULL, tool_defaults_created, "
       "(SELECT COUNT(*) FROM projects WHERE organisation_id = ?1), (SELECT COUNT(*) FROM organisation_users WHERE "
-      "organisation_id = ?1) "
+      "organisation_id = ?1 AND status = 'active') "
       "FROM organisations WHERE id = ?1",
       organisation_id);
   row.step();

@@ -22,7 +22,8 @@ json organisation_users(store::Connection& db, const std::string& organisation_i
   auto users = json::array();
   auto rows = db.query(
       "SELECT ou.id, u.id, u.first_name, u.last_name, u.email, u.avatar_url, u.job_title, ou.template_id, ou.role "
-      "FROM organisation_users ou JOIN users u ON u.id = ou.user_id WHERE ou.organisation_id = ? "
+      "FROM organisation_users ou JOIN users u ON u.id = ou.user_id WHERE ou.organisation_id = ? AND ou.status = "
+      "'active' "
       "ORDER BY u.first_name COLLATE NOCASE, u.last_name COLLATE NOCASE",
       organisation_id);
   while (rows.step()) {
@@ -98,7 +99,7 @@ json user_organisations(Call& call) {
   auto list = json::array();
   auto rows = call.db().query(
       "SELECT o.id, o.name, o.logo FROM organisation_users ou JOIN organisations o ON o.id = ou.organisation_id "
-      "WHERE ou.user_id = ? ORDER BY o.name COLLATE NOCASE",
+      "WHERE ou.user_id = ? AND ou.status = 'active' ORDER BY o.name COLLATE NOCASE",
       session.user_id);
   while (rows.step()) {
     const auto logo = rows.optional_text(2);

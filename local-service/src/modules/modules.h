@@ -17,6 +17,8 @@ void register_dashboard(http::Router& router);
 // Reclaims expired uploads, parts and temporary files; at start also every reservation, temporary
 // file and unreferenced blob, since nothing is under way then.
 void tidy(Context& ctx, bool starting);
+void register_directory(http::Router& router);
+void register_permissions(http::Router& router);
 // The update manifest, the outbox and fault endpoints, and the front end with its fallback.
 void register_site(http::Router& router, httplib::Server& server);
 

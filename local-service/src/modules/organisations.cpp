@@ -32,7 +32,8 @@ json search(Call& call) {
   if (name.empty() && number.empty()) return http::ok({{"organisations", organisations}});
   auto rows = call.db().query(
       "SELECT o.id, o.name, o.business_number, o.description, o.city, o.state, o.country, "
-      "EXISTS (SELECT 1 FROM organisation_users ou WHERE ou.organisation_id = o.id AND ou.user_id = ?1) "
+      "EXISTS (SELECT 1 FROM organisation_users ou WHERE ou.organisation_id = o.id AND ou.user_id = ?1 "
+      "AND ou.status = 'active') "
       "FROM organisations o WHERE ((?2 <> '' AND o.name LIKE ?3 ESCAPE '\\') OR (?4 <> '' AND o.business_number = ?4)) "
       "AND (?5 = '' OR o.country LIKE ?6 ESCAPE '\\') "
       "ORDER BY o.name COLLATE NOCASE LIMIT 20",
@@ -129,8 +130,8 @@ json join(Call& call) {
   store::Transaction transaction(db);
   if (!db.exists("SELECT 1 FROM organisations WHERE id = ?", organisation_id))
     throw HttpError(404, "Organisation not found");
-  if (db.exists("SELECT 1 FROM organisation_users WHERE organisation_id = ? AND user_id = ?", organisation_id,
-                session.user_id))
+  if (db.exists("SELECT 1 FROM organisation_users WHERE organisation_id = ? AND user_id = ? AND status = 'active'",
+                organisation_id, session.user_id))
     throw HttpError(409, "You are already a member of this organisation");
   if (db.exists("SELECT 1 FROM join_applications WHERE organisation_id = ? AND user_id = ? AND status = 'pending'",
                 organisation_id, session.user_id))

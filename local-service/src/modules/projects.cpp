@@ -18,7 +18,7 @@ json add_project_data(Call& call) {
   const auto& session = call.session();
   const auto active = call.db().text(
       "SELECT u.active_organisation_id FROM users u JOIN organisation_users ou "
-      "ON ou.organisation_id = u.active_organisation_id AND ou.user_id = u.id WHERE u.id = ?",
+      "ON ou.organisation_id = u.active_organisation_id AND ou.user_id = u.id AND ou.status = 'active' WHERE u.id = ?",
       session.user_id);
   return http::ok({{"organisationId", active ? json(*active) : json(nullptr)}});
 }
@@ -35,7 +35,7 @@ json add_project(Call& call) {
     throw HttpError(403, "This organisation cannot create projects");
   const auto owner_template = db.text(
       "SELECT id FROM permission_templates WHERE organisation_id = ? AND scope = 'project' AND project_id IS NULL "
-      "AND name LIKE '%owner%' ORDER BY date_created LIMIT 1",
+      "AND is_owner = 1",
       organisation_id);
 
   store::Transaction transaction(db);
@@ -43,9 +43,9 @@ json add_project(Call& call) {
   db.run("INSERT INTO projects (id, organisation_id, name, date_created) VALUES (?, ?, ?, ?)", project_id,
          organisation_id, name, iso_timestamp(call.ctx.now()));
   db.run(
-      "INSERT INTO project_members (project_id, organisation_user_id, template_id, role) VALUES (?, ?, ?, 'Project "
-      "Owner')",
-      project_id, *access.organisation_user_id, owner_template);
+      "INSERT INTO project_members (project_id, organisation_user_id, template_id, role, date_joined) "
+      "VALUES (?, ?, ?, 'Project Owner', ?)",
+      project_id, *access.organisation_user_id, owner_template, iso_timestamp(call.ctx.now()));
   transaction.commit();
   return http::ok({{"projectId", project_id}, {"organisationId", organisation_id}});
 }

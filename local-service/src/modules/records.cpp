@@ -39,7 +39,7 @@ json organisation_record(store::Connection& db, const std::string& organisation_
   auto row = db.query(
       "SELECT id, name, business_number, description, account_type, discipline, mail_prefix, logo, photo_url, "
       "street_address1, city, state, postal_code, country, date_created, can_create_projects, "
-      "(SELECT COUNT(*) FROM organisation_users WHERE organisation_id = organisations.id) "
+      "(SELECT COUNT(*) FROM organisation_users WHERE organisation_id = organisations.id AND status = 'active') "
       "FROM organisations WHERE id = ?",
       organisation_id);
   if (!row.step()) throw http::HttpError(404, "Organisation not found");
@@ -123,7 +123,7 @@ json header_data(store::Connection& db, const std::string& user_id) {
   auto organisations = json::array();
   auto rows = db.query(
       "SELECT o.id, o.name, o.logo FROM organisation_users ou JOIN organisations o ON o.id = ou.organisation_id "
-      "WHERE ou.user_id = ? ORDER BY o.name COLLATE NOCASE",
+      "WHERE ou.user_id = ? AND ou.status = 'active' ORDER BY o.name COLLATE NOCASE",
       user_id);
   while (rows.step())
     organisations.push_back({{"id", rows.text(0)}, {"name", rows.text(1)}, {"logo", nullable(rows.optional_text(2))}});
@@ -132,7 +132,8 @@ json header_data(store::Connection& db, const std::string& user_id) {
   auto row = db.query(
       "SELECT o.id, o.name, o.logo, o.account_type, o.can_create_projects, ou.template_id FROM users u "
       "JOIN organisations o ON o.id = u.active_organisation_id "
-      "JOIN organisation_users ou ON ou.organisation_id = o.id AND ou.user_id = u.id WHERE u.id = ?",
+      "JOIN organisation_users ou ON ou.organisation_id = o.id AND ou.user_id = u.id AND ou.status = 'active' "
+      "WHERE u.id = ?",
       user_id);
   if (row.step()) {
     const auto permissions = access::permission_map(db, row.optional_text(5));

@@ -77,7 +77,7 @@ json search(Call& call) {
           add("directory", {{"id", rows.text(0)},
                             {"title", rows.text(1)},
                             {"subtitle", rows.text(3)},
-                            {"url", "/directory/people"},
+                            {"url", "/directory/people?userId=" + rows.text(0)},
                             {"category", "directory"}});
       }
       if (access::holds_category(permissions, "documents")) {
@@ -107,7 +107,7 @@ json search(Call& call) {
       if (access::holds_category(permissions, "directory")) {
         auto rows = db.query(
             "SELECT ou.id, u.first_name || ' ' || u.last_name, u.email FROM organisation_users ou "
-            "JOIN users u ON u.id = ou.user_id WHERE ou.organisation_id = ? AND "
+            "JOIN users u ON u.id = ou.user_id WHERE ou.organisation_id = ? AND ou.status = 'active' AND "
             "(u.first_name || ' ' || u.last_name LIKE ?2 ESCAPE '\\' OR u.email LIKE ?2 ESCAPE '\\') ORDER BY "
             "u.first_name",
             organisation_id, pattern);

@@ -85,6 +85,7 @@ const std::vector<DemoAccount>& demo_accounts() {
       {"liam@harbourline.test", "Liam Chen", "member of Harbourline; project member of Riverside Apartments"},
       {"grace@northgate.test", "Grace Okafor", "owner of Northgate Design Studio (guest); guest on Riverside"},
       {"noah@quenby.test", "Noah Fielding", "no organisation yet; lands in onboarding"},
+      {"olivia@harbourline.test", "Olivia Brooks", "project administrator of both projects (not their owner)"},
   };
   return accounts;
 }
@@ -100,9 +101,10 @@ bool seed_demo_if_empty(store::Connection& db, Context& ctx) {
   db.run(
       "INSERT INTO organisations (id, name, business_number, description, account_type, discipline, mail_prefix, "
       "street_address1, city, state, postal_code, country, date_created) VALUES "
-      "(?, 'Harbourline Constructions', '51824753556', 'Commercial and residential builder', 'host', 'Builder', 'HLC', "
+      "(?, 'Harbourline Constructions', '51824753556', 'Commercial and residential builder', 'host', "
+      "'head_contractor', 'HLC', "
       "'12 Quay Street', 'Sydney', 'NSW', '2000', 'Australia', ?), "
-      "(?, 'Northgate Design Studio', '33102417032', 'Architecture and interiors', 'guest', 'Architect', 'NDS', "
+      "(?, 'Northgate Design Studio', '33102417032', 'Architecture and interiors', 'guest', 'architect', 'NDS', "
       "'88 Flinders Lane', 'Melbourne', 'VIC', '3000', 'Australia', ?)",
       kHostOrganisation, now, kGuestOrganisation, now);
   const auto host = access::create_default_templates(db, kHostOrganisation, "host", now);
@@ -209,6 +211,7 @@ bool seed_demo_if_empty(store::Connection& db, Context& ctx) {
   store_file(db, ctx, "documents/DemoSitePhotoUploadId01-Site-photo.png", "Site-photo.png", "image/png", small_png(),
              kDemoProject, "liam", now);
   seed_portfolio(db, now_ms);
+  seed_directory(db, password, now_ms);
   transaction.commit();
   return true;
 }

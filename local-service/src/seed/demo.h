@@ -27,5 +27,7 @@ const std::vector<DemoAccount>& demo_accounts();
 bool seed_demo_if_empty(store::Connection& db, Context& ctx);
 // The host organisation's wider portfolio for the dashboards; part of the demo seed.
 void seed_portfolio(store::Connection& db, std::int64_t now_ms);
+// The demo projects' people and companies beyond the demo accounts; part of the demo seed.
+void seed_directory(store::Connection& db, const std::string& password_hash, std::int64_t now_ms);
 
 }  // namespace quenby::seed

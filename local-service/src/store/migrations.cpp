@@ -235,6 +235,22 @@ CREATE TABLE upload_reservations (
 CREATE INDEX files_by_blob ON files(blob_id);
 ALTER TABLE organisations ADD COLUMN created_by TEXT REFERENCES users(id) ON DELETE SET NULL;
 )sql"},
+    // The directory: membership standing, the owner template flag, when people joined a project, and
+    // where an application came from (the person asking, or a project administrator adding them).
+    Migration{3, R"sql(
+ALTER TABLE organisation_users ADD COLUMN status TEXT NOT NULL DEFAULT 'active'
+	CHECK (status IN ('active', 'pending', 'unaffiliated'));
+ALTER TABLE permission_templates ADD COLUMN is_owner INTEGER NOT NULL DEFAULT 0;
+UPDATE permission_templates SET is_owner = 1
+	WHERE project_id IS NULL AND name IN ('Organisation Owner', 'Project Owner');
+CREATE UNIQUE INDEX one_owner_template ON permission_templates(organisation_id, scope) WHERE is_owner = 1;
+ALTER TABLE project_members ADD COLUMN date_joined TEXT;
+CREATE INDEX project_members_by_template ON project_members(template_id);
+ALTER TABLE join_applications ADD COLUMN source TEXT NOT NULL DEFAULT 'user_request'
+	CHECK (source IN ('user_request', 'project_admin'));
+ALTER TABLE join_applications ADD COLUMN project_id TEXT REFERENCES projects(id) ON DELETE SET NULL;
+ALTER TABLE join_applications ADD COLUMN requested_by TEXT REFERENCES users(id) ON DELETE SET NULL;
+)sql"},
 };
 
 }  // namespace

@@ -48,6 +48,15 @@ describe('project navigation', () => {
 		const workflows = contracts.items!.find((sub) => sub.title === 'Workflows');
 		if (workflows) expect(workflows.badge).toBe(2);
 	});
+
+	it.each([
+		['without a map', undefined, true],
+		['with the add key', { directory: ['can_view_directory', 'can_add_people'] }, true],
+		['without it', { directory: ['can_view_directory', 'can_remove_people'] }, false]
+	])('the People "+" opens the add page %s: %s', (_name, permissions, offered) => {
+		const people = item({ context: 'project', permissions }, 'Directory')!.items![0]!;
+		expect(people.action).toEqual(offered ? { href: '/directory/people/add' } : undefined);
+	});
 });
 
 describe('organisation navigation', () => {

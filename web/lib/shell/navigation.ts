@@ -1,6 +1,7 @@
 import type { PermissionMap } from '$lib/api/records';
 import type { ContextType } from './context';
-import { hasCategory, hasKey } from './permissions';
+import { allows } from '$lib/permissions/keys';
+import { hasCategory } from './permissions';
 
 /** Icon names shared by navigation items, breadcrumbs and search categories. */
 export type ModuleIcon =
@@ -81,12 +82,11 @@ function projectGroups(input: NavigationInput): NavGroup[] {
 		{
 			title: 'All Contracts',
 			href: '/contracts/register',
-			...(hasKey(p, 'contracts', 'can_create_contracts') ? { action: { href: '/contracts/create' } } : {})
+			...(allows(p, 'create-contracts') ? { action: { href: '/contracts/create' } } : {})
 		}
 	];
-	if (hasKey(p, 'contracts', 'can_manage_budget'))
-		contractSubItems.push({ title: 'Budget', href: '/contracts/budget' });
-	if (hasKey(p, 'contracts', 'can_approve_progress_claims')) {
+	if (allows(p, 'budget')) contractSubItems.push({ title: 'Budget', href: '/contracts/budget' });
+	if (allows(p, 'contract-workflows')) {
 		contractSubItems.push({ title: 'Workflows', href: '/contracts/workflows', badge: input.pendingApprovalsCount });
 	}
 	const tools = visible([
@@ -96,7 +96,11 @@ function projectGroups(input: NavigationInput): NavGroup[] {
 			icon: 'directory',
 			show: hasCategory(p, 'directory'),
 			items: [
-				{ title: 'People', href: '/directory/people', action: { href: '/directory/people/add' } },
+				{
+					title: 'People',
+					href: '/directory/people',
+					...(allows(p, 'add-people') ? { action: { href: '/directory/people/add' } } : {})
+				},
 				{ title: 'Organisations', href: '/directory/organisations' },
 				{ title: 'Distribution Groups', href: '/directory/distribution-groups' }
 			]

@@ -233,6 +233,7 @@ export function pageSelection<TData>(
 	const visit = (row: Row<TData>) => {
 		if (row.subRows.length > 0) row.subRows.forEach(visit);
 		else if (selected[row.id]) some = true;
+		else if (row.getCanSelect?.() === false) return;
 		else every = false;
 	};
 	rows.forEach(visit);

@@ -32,6 +32,10 @@ export interface TableModelOptions<Row> {
 	defaultExpanded: boolean;
 	/** Controlled selection: read and written through these when the screen owns it. */
 	rowSelection: { get: () => RowSelectionState; set: (next: RowSelectionState) => void };
+	/** Rows this refuses cannot be selected; every row can without it. */
+	canSelectRow?: (row: Row) => boolean;
+	/** A row's key for the selection; its `id` field (else its place) without it. */
+	rowKey?: (row: Row) => string;
 }
 
 function rowId(row: unknown, index: number): string {
@@ -164,11 +168,11 @@ export class TableModel<Row> {
 				() => this.expanded
 			),
 			onRowSelectionChange: set(options.rowSelection.set, options.rowSelection.get),
-			getRowId: rowId,
+			getRowId: options.rowKey ? (row) => options.rowKey!(row) : rowId,
 			renderFallbackValue: null,
 			autoResetPageIndex: false,
 			autoResetExpanded: false,
-			enableRowSelection: true,
+			enableRowSelection: options.canSelectRow ? (row) => options.canSelectRow!(row.original) : true,
 			getCoreRowModel: getCoreRowModel(),
 			getFilteredRowModel: models.getFilteredRowModel(),
 			getSortedRowModel: models.getSortedRowModel(),
