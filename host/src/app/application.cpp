@@ -74,10 +74,15 @@ Application::Application(int argc, char** argv) : arguments_(argv, argv + argc),
   // server; only then may the command line name another loopback service address.
   static const std::regex kLoopback("--service-url=(http://127\\.0\\.0\\.1:[0-9]{1,5})");
   bool automation = arguments_.size() > 1 && std::find(arguments_.begin() + 1, arguments_.end(), "--automation") != arguments_.end();
+  static const std::regex kLoopbackPublic("--public-url=(http://(127\\.0\\.0\\.1|localhost):[0-9]{1,5})");
+  std::string publicUrl = build::kPublicUrl;
   for (const auto& argument : arguments_) {
     std::smatch match;
     if (build::kDevelopment && automation && std::regex_match(argument, match, kLoopback)) serviceUrl_ = match[1];
+    if (build::kDevelopment && automation && std::regex_match(argument, match, kLoopbackPublic)) publicUrl = match[1];
   }
+  publicUrl_ = publicUrl.empty() ? serviceUrl_ : publicUrl;
+  while (!publicUrl_.empty() && publicUrl_.back() == '/') publicUrl_.pop_back();
 }
 
 Application::~Application() {
@@ -304,6 +309,7 @@ GtkHostWindow& Application::openWindow(const WindowOptions& options) {
   setup.context = context_;
   setup.appOrigin = config_.appOrigin;
   setup.serviceUrl = serviceUrl_;
+  setup.publicUrl = publicUrl_;
   setup.automation = automation_;
   setup.developerTools = build::kDevelopment;
   setup.icon = icon_;

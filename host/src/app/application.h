@@ -75,6 +75,8 @@ class Application {
   std::filesystem::path executable_;
   bool automation_ = false;
   std::string serviceUrl_;
+  // The service's public web address; the service address when the build names none.
+  std::string publicUrl_;
   AppConfig config_;
   Folders folders_;
   std::shared_ptr<CookieJar> jar_;
