@@ -24,6 +24,9 @@ struct ServiceConfig {
   bool test_faults = false;
   bool seed_demo = true;
   std::string demo_password;
+  // Gives the demo project a generated register of this many revisions (benchmarks); 0 for the
+  // usual demo register.
+  std::size_t demo_register_revisions = 0;
   std::size_t threads = 8;
 };
 

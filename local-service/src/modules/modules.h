@@ -14,6 +14,7 @@ void register_favourites(http::Router& router);
 void register_search(http::Router& router);
 void register_help(http::Router& router);
 void register_dashboard(http::Router& router);
+void register_documents(http::Router& router);
 // The update manifest, the outbox and fault endpoints, and the front end with its fallback.
 void register_site(http::Router& router, httplib::Server& server);
 

@@ -209,6 +209,7 @@ bool seed_demo_if_empty(store::Connection& db, Context& ctx) {
   store_file(db, ctx, "documents/DemoSitePhotoUploadId01-Site-photo.png", "Site-photo.png", "image/png", small_png(),
              kDemoProject, "liam", now);
   seed_portfolio(db, now_ms);
+  seed_documents(db, ctx, now_ms);
   transaction.commit();
   return true;
 }

@@ -27,5 +27,7 @@ const std::vector<DemoAccount>& demo_accounts();
 bool seed_demo_if_empty(store::Connection& db, Context& ctx);
 // The host organisation's wider portfolio for the dashboards; part of the demo seed.
 void seed_portfolio(store::Connection& db, std::int64_t now_ms);
+// Document lists, templates, each project's register and temporary uploads.
+void seed_documents(store::Connection& db, Context& ctx, std::int64_t now_ms);
 
 }  // namespace quenby::seed
