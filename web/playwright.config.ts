@@ -11,6 +11,10 @@ export default defineConfig({
 	fullyParallel: true,
 	workers: Number(process.env.QUENBY_E2E_WORKERS ?? 2),
 	retries: 0,
+	// Two browsers share two cores with their services, often beside other builds: the first page
+	// of a worker can take several seconds. A passing wait ends as soon as its condition holds.
+	timeout: 60_000,
+	expect: { timeout: 15_000 },
 	reporter: [['list']],
 	use: {
 		launchOptions: {
