@@ -93,7 +93,8 @@ TEST(DocumentRegister, UnsentRevisionsStayWithTheirOrganisationAndIssuedOnesCann
                                                           {"mailNumber", "HLC-TRN-900"},
                                                           {"subject", "For coordination"}});
   ASSERT_EQ(sent.status, 200) << sent.raw;
-  const auto row = find(grace.get(kRegister).body["documents"]["data"], id);
+  const auto seen = grace.get(kRegister).body;
+  const auto row = find(seen["documents"]["data"], id);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ((*row)["hasMail"], true);
   EXPECT_EQ(grace.get("/api/documents/" + id + "/download").status, 200);
