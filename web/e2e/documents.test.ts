@@ -203,8 +203,9 @@ test.describe('document register', () => {
 		await expect(revisions.getByRole('link')).toHaveCount(data.revisionHistory['RSA-AR-102']!.length);
 		await expect(revisions.locator('[aria-current="page"]')).toContainText(`Rev. ${plan.revision}`);
 		await page.getByRole('tab', { name: 'Mail References' }).click();
-		await expect(page.getByText(/^NDS-TRN-\d+$/).first()).toBeVisible();
-		await expect(page.getByText('Northgate Design Studio').first()).toBeVisible();
+		const references = page.getByRole('tabpanel', { name: 'Mail References' });
+		await expect(references.getByText(/^NDS-TRN-\d+$/).first()).toBeVisible();
+		await expect(references.getByText('Northgate Design Studio').first()).toBeVisible();
 	});
 });
 
@@ -248,7 +249,7 @@ test.describe('document settings', () => {
 		await page.goto(`/${demoIds.hostOrganisation}/${fresh}/tools/document-templates`);
 		const types = page.getByRole('region', { name: 'Organisation Document Types' });
 		await expect(types.getByText('Inactive', { exact: true }).first()).toBeVisible({ timeout: 30_000 });
-		await types.getByRole('button', { name: 'Activate All' }).click();
+		await types.getByRole('button', { name: 'Activate All', exact: true }).click();
 		await expect(page.getByText('All document types activated for this project')).toBeVisible();
 		await expect(types.getByText('Inactive', { exact: true })).toHaveCount(0);
 	});
