@@ -201,14 +201,14 @@ void require_visible(Call& call, const StoredFile& file) {
 }
 
 json register_data(store::Connection& db, const Viewer& viewer) {
-  const auto rows = registered_rows(db, viewer, std::nullopt);
+  auto rows = registered_rows(db, viewer, std::nullopt);
   auto data = json::array();
   auto all = json::array();
   auto history = json::object();
-  for (const auto& row : rows) {
-    all.push_back(row.record);
-    if (is_current(row)) data.push_back(row.record);
+  for (auto& row : rows) {
     history[row.number].push_back(history_entry(row));
+    if (is_current(row)) data.push_back(row.record);
+    all.push_back(std::move(row.record));
   }
   return json{{"data", std::move(data)},
               {"allDocuments", std::move(all)},
