@@ -4,6 +4,9 @@ BUILD_DIR ?= build
 # The service the desktop build talks to; the local service listens here by default.
 QUENBY_SERVICE_URL ?= http://127.0.0.1:8787
 export QUENBY_SERVICE_URL
+# Where links shared with other people point (public document links); empty means the service address.
+QUENBY_PUBLIC_URL ?=
+export QUENBY_PUBLIC_URL
 
 .PHONY: setup build web cpp test run clean
 
@@ -14,7 +17,7 @@ web: setup
 	cd web && npm run build
 
 cpp: setup web
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENBY_SERVICE_URL=$(QUENBY_SERVICE_URL) >/dev/null
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENBY_SERVICE_URL=$(QUENBY_SERVICE_URL) -DQUENBY_PUBLIC_URL=$(QUENBY_PUBLIC_URL) >/dev/null
 	cmake --build $(BUILD_DIR) -j$$(nproc)
 
 build: web cpp

@@ -6,6 +6,7 @@ service on a free loopback port, which also publishes a signed update package.
 import base64
 import json
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -47,7 +48,10 @@ class ShellChrome(unittest.TestCase):
             cls.service, cls.origin = start_local_service(BUILT_BINARY, cls.root / "service", "--updates", str(cls.root / "updates"))
             cls.helpers = start_helpers("status-notifier-watcher")
             cls.driver = Driver()
-            cls.session = Session(cls.driver, cls.binary, ["--automation", f"--service-url={cls.origin}"])
+            # Shared links point at the service's public web address, here another name of the same service.
+            cls.public_url = cls.origin.replace("127.0.0.1", "localhost")
+            cls.session = Session(cls.driver, cls.binary,
+                                  ["--automation", f"--service-url={cls.origin}", f"--public-url={cls.public_url}"])
             cls.session.wait_for(f"document.readyState === 'complete' && !!{TITLEBAR}", timeout=40)
             cls.sign_in("ava@harbourline.test")
         except BaseException:
@@ -264,7 +268,20 @@ class ShellChrome(unittest.TestCase):
         self.assertEqual(windows(), before)
         self.assertTrue(self.visible())
 
-    def test_06_update_dialog_downloads_and_restarts(self):
+    def test_06_a_public_link_copied_on_the_desktop_points_at_the_public_address(self):
+        self.load("/harbourline/riverside/documents/register")
+        self.session.wait_for("!!document.querySelector('tbody [role=checkbox]')", timeout=40)
+        self.click("tbody [role=checkbox]")
+        self.click("[role=toolbar][aria-label='Selected rows'] button", "Public Link")
+        self.click("[role=dialog] button", "Create Link")
+        link = self.session.wait_for("document.querySelector('#public-link')?.value", timeout=20)
+        self.click("[role=dialog] button[aria-label='Copy link']")
+        self.session.wait_for("document.body.textContent.includes('Link copied to clipboard')")
+        copied = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True, timeout=10).stdout
+        self.assertEqual(copied, link)
+        self.assertRegex(copied, "^" + re.escape(self.public_url) + "/public/[A-Za-z0-9_-]{30,}$")
+
+    def test_07_update_dialog_downloads_and_restarts(self):
         manifest = dict(self.manifest)
         manifest["platforms"]["linux-x86_64"]["url"] = self.origin + "/api/desktop-updates/quenby-9.9.9.bin"
         self.manifest_file.write_text(json.dumps(manifest))

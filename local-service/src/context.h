@@ -33,6 +33,9 @@ struct ServiceConfig {
   std::int64_t login_backoff = kMinute;
   // Each organisation brings its own storage, so an account may only create so many.
   int organisations_per_account = 20;
+  // Gives the demo project a generated register of this many revisions (benchmarks); 0 for the
+  // usual demo register.
+  std::size_t demo_register_revisions = 0;
   std::size_t threads = http::default_workers();
   // The request line and headers must arrive within this time.
   std::chrono::milliseconds head_deadline{10'000};

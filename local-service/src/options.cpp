@@ -41,6 +41,7 @@ std::string usage() {
          "  --demo-password PW  password of the demo accounts (default " +
          std::string(kDefaultDemoPassword) +
          ")\n"
+         "  --demo-revisions N  give the demo project a generated register of N revisions (benchmarks)\n"
          "  --dev               development: provider stand-ins and the mail outbox at /api/dev/outbox\n"
          "  --test-faults       test-only fault injection at /api/test/faults\n"
          "  --threads N         worker threads (default 4 per core, at least 8)\n"
@@ -106,6 +107,14 @@ std::optional<Options> parse_options(const std::vector<std::string>& arguments, 
       if (!value(text)) return std::nullopt;
       while (text.ends_with('/')) text.pop_back();
       options.config.public_url = text;
+    } else if (argument == "--demo-revisions") {
+      int revisions = 0;
+      if (!value(text)) return std::nullopt;
+      if (!parse_number(text, 1, 200000, revisions)) {
+        error = "--demo-revisions must be a number from 1 to 200000";
+        return std::nullopt;
+      }
+      options.config.demo_register_revisions = static_cast<std::size_t>(revisions);
     } else if (argument == "--demo-password") {
       if (!value(options.config.demo_password)) return std::nullopt;
     } else if (argument == "--reset") {

@@ -14,11 +14,13 @@ function freshEmail(label: string): string {
 }
 
 /** The set-password link the service mailed to a new account. */
-async function setPasswordLink(request: APIRequestContext, to: string): Promise<string> {
+async function setPasswordLink(request: APIRequestContext, to: string, secret: string): Promise<string> {
 	let link: string | undefined;
 	await expect
 		.poll(async () => {
-			const answer = await request.get(`/api/dev/outbox?to=${encodeURIComponent(to)}`);
+			const answer = await request.get(
+				`/api/dev/outbox?to=${encodeURIComponent(to)}&secret=${encodeURIComponent(secret)}`
+			);
 			const { messages } = (await answer.json()) as { messages: { text: string }[] };
 			link = messages
 				.map((message) => message.text.match(/http\S+\/auth\/reset-password\?token=\S+/)?.[0])
@@ -100,7 +102,8 @@ test('a project administrator creates an account, and the new person sets a pass
 	openAs,
 	page,
 	browser,
-	baseURL
+	baseURL,
+	devSecret
 }) => {
 	const email = freshEmail('nina');
 	await openAs('host', people);
@@ -123,7 +126,12 @@ test('a project administrator creates an account, and the new person sets a pass
 	await expect(page.getByText('Account created for Nina Park and added to the project')).toBeVisible();
 	await expect(page.getByRole('row', { name: /Nina Park/ })).toContainText('Project Member');
 
-	const newcomer = await signInAsNewPerson(browser, baseURL!, await setPasswordLink(page.request, email), email);
+	const newcomer = await signInAsNewPerson(
+		browser,
+		baseURL!,
+		await setPasswordLink(page.request, email, devSecret),
+		email
+	);
 	await newcomer.goto(people);
 	await expect(newcomer.getByRole('heading', { name: 'Project Directory' })).toBeVisible();
 	await newcomer.context().close();
@@ -183,12 +191,18 @@ test("changing a person's template changes their sidebar and buttons after a rel
 	openAs,
 	page,
 	browser,
-	baseURL
+	baseURL,
+	devSecret
 }) => {
 	const email = freshEmail('theo');
 	await openAs('host', `/${hostOrganisation}/${project}/permissions`);
 	await newPerson(page.request, email, 'Theo');
-	const person = await signInAsNewPerson(browser, baseURL!, await setPasswordLink(page.request, email), email);
+	const person = await signInAsNewPerson(
+		browser,
+		baseURL!,
+		await setPasswordLink(page.request, email, devSecret),
+		email
+	);
 	await person.goto(people);
 	await expect(person.getByRole('button', { name: 'Create Account' })).toBeDisabled();
 	await expect(sidebar(person).getByRole('group', { name: 'Project Settings' })).toHaveCount(0);
@@ -209,12 +223,16 @@ test("changing a person's template changes their sidebar and buttons after a rel
 	await person.context().close();
 });
 
-test('a bulk removal where one request fails reports how many went and reloads', async ({ openAs, page }) => {
+test('a bulk removal where one request fails reports how many went and reloads', async ({
+	openAs,
+	page,
+	devSecret
+}) => {
 	await openAs('host', people);
 	const suffix = Date.now().toString(36);
 	const kept = await newPerson(page.request, freshEmail('kept'), `Kept${suffix}`);
 	await newPerson(page.request, freshEmail('gone'), `Gone${suffix}`);
-	await page.request.post('/api/test/faults', {
+	await page.request.post(`/api/test/faults?secret=${encodeURIComponent(devSecret)}`, {
 		data: { path: `/api/directory/${project}/users/${kept}`, fault: 'error', times: 1 }
 	});
 	await page.reload();

@@ -79,10 +79,15 @@ Application::Application(int argc, char** argv)
   // The integration tests drive a development build through WebDriver against their own loopback
   // server; only then may the command line name another loopback service address.
   static const std::regex kLoopback("--service-url=(http://127\\.0\\.0\\.1:[0-9]{1,5})");
+  static const std::regex kLoopbackPublic("--public-url=(http://(127\\.0\\.0\\.1|localhost):[0-9]{1,5})");
+  std::string publicUrl = build::kPublicUrl;
   for (const auto& argument : arguments_) {
     std::smatch match;
     if (build::kDevelopment && automation_ && std::regex_match(argument, match, kLoopback)) serviceUrl_ = match[1];
+    if (build::kDevelopment && automation_ && std::regex_match(argument, match, kLoopbackPublic)) publicUrl = match[1];
   }
+  publicUrl_ = publicUrl.empty() ? serviceUrl_ : publicUrl;
+  while (!publicUrl_.empty() && publicUrl_.back() == '/') publicUrl_.pop_back();
 }
 
 Application::~Application() {
@@ -144,6 +149,7 @@ void Application::registerSingleInstance() {
   setup.productName = build::kProductName;
   setup.appOrigin = kAppOrigin;
   setup.serviceUrl = serviceUrl_;
+  setup.publicUrl = publicUrl_;
   setup.icon = iconPng();
   setup.folders = folders_;
   setup.automation = automation_;

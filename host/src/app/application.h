@@ -68,6 +68,8 @@ class Application {
   std::filesystem::path executable_;
   bool automation_ = false;
   std::string serviceUrl_;
+  // The service's public web address; the service address when the build names none.
+  std::string publicUrl_;
   platform::Folders folders_;
   AppConfig config_;
   PlatformServices services_;

@@ -148,6 +148,7 @@ struct ShellSetup {
   std::string productName;
   std::string appOrigin;   // where the windows' pages and the asset table are served from
   std::string serviceUrl;  // handed to the page, which sends every service request there
+  std::string publicUrl;   // handed to the page for links other people open (public shares)
   std::string_view icon;   // the window icon, PNG
   Folders folders;
   bool automation = false;  // WebDriver may drive the app (tests only)

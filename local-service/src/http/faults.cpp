@@ -9,9 +9,9 @@ std::optional<Fault> parse_fault(const std::string& name) {
   return std::nullopt;
 }
 
-void FaultTable::set(const std::string& path, Fault fault, int times) {
+void FaultTable::set(const std::string& path, Fault fault, int times, int skip) {
   std::lock_guard lock(mutex_);
-  entries_[path] = Entry{fault, times};
+  entries_[path] = Entry{fault, times, skip};
 }
 
 void FaultTable::clear() {
@@ -23,6 +23,10 @@ std::optional<Fault> FaultTable::take(const std::string& path) {
   std::lock_guard lock(mutex_);
   const auto found = entries_.find(path);
   if (found == entries_.end()) return std::nullopt;
+  if (found->second.skip > 0) {
+    --found->second.skip;
+    return std::nullopt;
+  }
   const auto fault = found->second.fault;
   if (found->second.remaining > 0 && --found->second.remaining == 0) entries_.erase(found);
   return fault;

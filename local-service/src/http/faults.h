@@ -15,8 +15,8 @@ std::optional<Fault> parse_fault(const std::string& name);
 
 class FaultTable {
  public:
-  // `times` < 0 keeps the fault until cleared.
-  void set(const std::string& path, Fault fault, int times);
+  // `times` < 0 keeps the fault until cleared; the first `skip` requests pass untouched.
+  void set(const std::string& path, Fault fault, int times, int skip = 0);
   void clear();
   std::optional<Fault> take(const std::string& path);
   // Holds a hanging request until the time passes or the service stops.
@@ -27,6 +27,7 @@ class FaultTable {
   struct Entry {
     Fault fault;
     int remaining;
+    int skip;
   };
   std::mutex mutex_;
   std::map<std::string, Entry> entries_;

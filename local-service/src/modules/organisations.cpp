@@ -3,6 +3,7 @@
 #include "core/crypto.h"
 #include "core/time.h"
 #include "core/validation.h"
+#include "modules/documents/documents.h"
 #include "modules/files/stored_files.h"
 #include "modules/modules.h"
 #include "modules/records.h"
@@ -117,7 +118,13 @@ json save_address(Call& call) {
 }
 
 json tool_defaults(Call& call) {
-  call.db().run("UPDATE organisations SET tool_defaults_created = 1 WHERE id = ?", call.organisation().organisation_id);
+  auto& db = call.db();
+  const auto& organisation_id = call.organisation().organisation_id;
+  store::Transaction transaction(db);
+  db.run("UPDATE organisations SET tool_defaults_created = 1 WHERE id = ?", organisation_id);
+  for (const auto kind : {documents::ListKind::Type, documents::ListKind::Status, documents::ListKind::Discipline})
+    documents::create_default_entries(db, organisation_id, std::nullopt, kind, iso_timestamp(call.ctx.now()));
+  transaction.commit();
   return http::ok();
 }
 

@@ -3,6 +3,7 @@
 #include "core/crypto.h"
 #include "core/time.h"
 #include "core/validation.h"
+#include "modules/documents/documents.h"
 #include "modules/modules.h"
 #include "modules/records.h"
 
@@ -74,7 +75,12 @@ json update_settings(Call& call) {
 }
 
 json activate_templates(Call& call) {
-  call.db().run("UPDATE projects SET templates_activated = 1 WHERE id = ?", call.project().project_id);
+  auto& db = call.db();
+  const auto& project = call.project();
+  store::Transaction transaction(db);
+  db.run("UPDATE projects SET templates_activated = 1 WHERE id = ?", project.project_id);
+  documents::activate_all_templates(db, project.organisation_id, project.project_id);
+  transaction.commit();
   return http::ok();
 }
 

@@ -62,7 +62,8 @@ void register_faults(http::Router& router) {
     const auto path = http::required_text(body, "path");
     const auto fault = http::parse_fault(http::required_text(body, "fault"));
     if (!fault) throw HttpError(400, "fault must be error, hang or malformed");
-    call.ctx.faults.set(path, *fault, static_cast<int>(http::optional_integer(body, "times").value_or(-1)));
+    call.ctx.faults.set(path, *fault, static_cast<int>(http::optional_integer(body, "times").value_or(-1)),
+                        static_cast<int>(http::optional_integer(body, "skip").value_or(0)));
     return http::ok();
   });
   router.del("/api/test/faults", access::anyone(), [](Call& call) {

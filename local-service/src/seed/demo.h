@@ -29,5 +29,7 @@ bool seed_demo_if_empty(store::Connection& db, Context& ctx);
 void seed_portfolio(store::Connection& db, std::int64_t now_ms);
 // The demo projects' people and companies beyond the demo accounts; part of the demo seed.
 void seed_directory(store::Connection& db, const std::string& password_hash, std::int64_t now_ms);
+// Document lists, templates, each project's register and temporary uploads.
+void seed_documents(store::Connection& db, Context& ctx, std::int64_t now_ms);
 
 }  // namespace quenby::seed

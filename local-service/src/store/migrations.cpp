@@ -251,6 +251,91 @@ ALTER TABLE join_applications ADD COLUMN source TEXT NOT NULL DEFAULT 'user_requ
 ALTER TABLE join_applications ADD COLUMN project_id TEXT REFERENCES projects(id) ON DELETE SET NULL;
 ALTER TABLE join_applications ADD COLUMN requested_by TEXT REFERENCES users(id) ON DELETE SET NULL;
 )sql"},
+    // Document control: the project document lists and their organisation templates, workflow
+    // templates, document revisions, the mail-reference link and public links.
+    Migration{4, R"sql(
+CREATE TABLE document_list_entries (
+	id TEXT PRIMARY KEY,
+	kind TEXT NOT NULL CHECK (kind IN ('type', 'status', 'discipline')),
+	organisation_id TEXT NOT NULL REFERENCES organisations(id) ON DELETE CASCADE,
+	project_id TEXT REFERENCES projects(id) ON DELETE CASCADE,
+	name TEXT NOT NULL,
+	description TEXT,
+	style TEXT NOT NULL DEFAULT 'default'
+		CHECK (style IN ('default', 'secondary', 'destructive', 'warning', 'success', 'outline')),
+	date_created TEXT NOT NULL
+);
+CREATE INDEX document_list_entries_by_place ON document_list_entries(organisation_id, project_id, kind);
+CREATE TABLE document_list_activations (
+	entry_id TEXT NOT NULL REFERENCES document_list_entries(id) ON DELETE CASCADE,
+	project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+	PRIMARY KEY (entry_id, project_id)
+);
+CREATE TABLE workflow_templates (
+	id TEXT PRIMARY KEY,
+	template_type TEXT NOT NULL,
+	organisation_id TEXT NOT NULL REFERENCES organisations(id) ON DELETE CASCADE,
+	project_id TEXT REFERENCES projects(id) ON DELETE CASCADE,
+	name TEXT NOT NULL,
+	steps TEXT NOT NULL DEFAULT '[]',
+	date_created TEXT NOT NULL
+);
+CREATE INDEX workflow_templates_by_place ON workflow_templates(organisation_id, template_type, project_id);
+CREATE TABLE workflow_template_activations (
+	template_id TEXT NOT NULL REFERENCES workflow_templates(id) ON DELETE CASCADE,
+	project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+	PRIMARY KEY (template_id, project_id)
+);
+CREATE TABLE documents (
+	id TEXT PRIMARY KEY REFERENCES files(id) ON DELETE CASCADE,
+	project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+	owner_organisation_id TEXT NOT NULL REFERENCES organisations(id) ON DELETE CASCADE,
+	registered INTEGER NOT NULL DEFAULT 0,
+	registration_order INTEGER,
+	document_number TEXT NOT NULL DEFAULT '',
+	title TEXT NOT NULL DEFAULT '',
+	revision TEXT NOT NULL DEFAULT '',
+	revision_date TEXT,
+	type_id TEXT REFERENCES document_list_entries(id) ON DELETE SET NULL,
+	status_id TEXT REFERENCES document_list_entries(id) ON DELETE SET NULL,
+	discipline_id TEXT REFERENCES document_list_entries(id) ON DELETE SET NULL,
+	notes TEXT NOT NULL DEFAULT '',
+	author_id TEXT REFERENCES users(id) ON DELETE SET NULL,
+	author_organisation_id TEXT REFERENCES organisations(id) ON DELETE SET NULL,
+	obsolete INTEGER NOT NULL DEFAULT 0,
+	page_count INTEGER,
+	date_created TEXT NOT NULL,
+	date_modified TEXT NOT NULL
+);
+CREATE UNIQUE INDEX documents_registered_revision ON documents(project_id, document_number, revision)
+	WHERE registered = 1;
+CREATE INDEX documents_by_number ON documents(project_id, registered, document_number, registration_order);
+CREATE TABLE mail_references (
+	mail_item_id TEXT NOT NULL,
+	document_id TEXT NOT NULL REFERENCES documents(id) ON DELETE CASCADE,
+	recipient_organisation_id TEXT NOT NULL REFERENCES organisations(id) ON DELETE CASCADE,
+	mail_number TEXT NOT NULL,
+	subject TEXT NOT NULL DEFAULT '',
+	mail_type TEXT,
+	sender_user_id TEXT REFERENCES users(id) ON DELETE SET NULL,
+	sender_organisation_id TEXT REFERENCES organisations(id) ON DELETE SET NULL,
+	date_sent TEXT NOT NULL,
+	PRIMARY KEY (mail_item_id, document_id, recipient_organisation_id)
+);
+CREATE INDEX mail_references_by_document ON mail_references(document_id, recipient_organisation_id);
+CREATE TABLE document_public_links (
+	token_hash TEXT PRIMARY KEY,
+	project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+	created_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+	expires_at INTEGER NOT NULL,
+	date_created TEXT NOT NULL
+);
+CREATE TABLE document_public_link_items (
+	token_hash TEXT NOT NULL REFERENCES document_public_links(token_hash) ON DELETE CASCADE,
+	document_id TEXT NOT NULL REFERENCES documents(id) ON DELETE CASCADE,
+	PRIMARY KEY (token_hash, document_id)
+);
+)sql"},
 };
 
 }  // namespace

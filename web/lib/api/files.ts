@@ -97,20 +97,32 @@ export async function deleteStoredFile(key: string): Promise<boolean> {
 	).ok;
 }
 
+/** Bytes a service operation answers with, and the name it offers; or the text to show. */
+export type FileAnswer = { ok: true; blob: Blob; disposition: string | null } | { ok: false; message: string };
+
+/** An operation answered with a file (ZIP, combined PDF, a download fetched into memory). */
+export async function fileAnswer(
+	path: string,
+	init: { method?: string; body?: object },
+	fallback: string
+): Promise<FileAnswer> {
+	let response: Response;
+	try {
+		response = await request(path, {
+			method: init.method ?? 'GET',
+			body: init.body === undefined ? undefined : JSON.stringify(init.body)
+		});
+	} catch {
+		return { ok: false, message: fallback };
+	}
+	if (!response.ok) return { ok: false, message: await responseFailureText(response, fallback, ['message', 'error']) };
+	return { ok: true, blob: await response.blob(), disposition: response.headers.get('Content-Disposition') };
+}
+
 /**
  * One ZIP of the given documents: its bytes and the name the answer offers (the caller's
  * fallback name otherwise), or the text to show when the service refuses.
  */
-export async function documentsZip(
-	documentIds: string[],
-	fallback: string
-): Promise<{ ok: true; blob: Blob; disposition: string | null } | { ok: false; message: string }> {
-	let response: Response;
-	try {
-		response = await request(api`/documents/downloadzip`, { method: 'POST', body: JSON.stringify({ documentIds }) });
-	} catch {
-		return { ok: false, message: fallback };
-	}
-	if (!response.ok) return { ok: false, message: await responseFailureText(response, fallback) };
-	return { ok: true, blob: await response.blob(), disposition: response.headers.get('Content-Disposition') };
+export function documentsZip(documentIds: string[], fallback: string): Promise<FileAnswer> {
+	return fileAnswer(api`/documents/downloadzip`, { method: 'POST', body: { documentIds } }, fallback);
 }

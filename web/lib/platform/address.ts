@@ -11,6 +11,17 @@ export function serviceBase(): string {
 	return (hostBridge()?.serviceUrl || import.meta.env.QUENBY_SERVICE_URL || '').replace(/\/+$/, '');
 }
 
+/**
+ * Where links that other people open (public shares) start. On the web that is the page's own
+ * origin; the desktop's origin is the app's own, which nobody else can open, so native kinds use
+ * the service's public web address (the host's setting, else the build's, else the service's).
+ */
+export function publicBase(): string {
+	if (!isNativePlatform()) return window.location.origin;
+	const bridge = hostBridge();
+	return (bridge?.publicUrl || import.meta.env.QUENBY_PUBLIC_URL || serviceBase()).replace(/\/+$/, '');
+}
+
 const ABSOLUTE = /^(https?:\/\/|blob:|data:)/i;
 
 /** Address for anything the web view loads itself (images, frames, links, downloads). */

@@ -7,6 +7,8 @@ export interface HostBridge {
 	readonly label: string;
 	/** The service origin the host's HTTP client is scoped to. */
 	readonly serviceUrl?: string;
+	/** The service's public web address, where links shared with other people point. */
+	readonly publicUrl?: string;
 	/**
 	 * Calls a host command. `args` travel as JSON; `body`, when given, travels as raw bytes.
 	 * Resolves with the command's JSON result, or with an ArrayBuffer for commands that

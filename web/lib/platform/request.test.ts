@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { resolveUrl, serviceBase } from './address';
+import { publicBase, resolveUrl, serviceBase } from './address';
 import { BODY_PIECE_SIZE, STREAMED_BODY_THRESHOLD } from './host-fetch';
 import { request, requestHeaders } from './request';
 import { installFakeHost, type FakeHost } from './test-support/fake-host';
@@ -52,6 +52,11 @@ describe('on the web', () => {
 		expect(resolveUrl('blob:abc')).toBe('blob:abc');
 	});
 
+	it('builds shared links from the page origin', () => {
+		vi.stubGlobal('window', { location: { origin: 'https://app.quenby.example' } });
+		expect(publicBase()).toBe('https://app.quenby.example');
+	});
+
 	it('sends through fetch with cookies, the upper-cased method and the JSON header', async () => {
 		const fetchMock = vi.fn(async () => new Response('{}', { status: 401 }));
 		vi.stubGlobal('fetch', fetchMock);
@@ -84,6 +89,14 @@ describe('on the desktop', () => {
 		for (const address of ['blob:x', 'data:image/png;base64,AA', 'https://elsewhere.example/a', 'http://a.b/c']) {
 			expect(resolveUrl(address)).toBe(address);
 		}
+	});
+
+	it('builds shared links from the public address, never from the app origin', () => {
+		expect(publicBase()).toBe('https://service.example.com');
+		vi.stubEnv('QUENBY_PUBLIC_URL', 'https://share.example.com');
+		expect(publicBase()).toBe('https://share.example.com');
+		host.publicUrl = 'http://localhost:4321/';
+		expect(publicBase()).toBe('http://localhost:4321');
 	});
 
 	it('prefers the origin the host is scoped to over the one set at build time', () => {

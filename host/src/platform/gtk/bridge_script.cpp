@@ -2,11 +2,12 @@
 
 namespace quenby {
 
-std::string bridgeScript(const std::string& label, const std::string& serviceUrl) {
+std::string bridgeScript(const std::string& label, const std::string& serviceUrl, const std::string& publicUrl) {
   return "(() => {\n"
          "  if (window.__QUENBY__) return;\n"
          "  const label = " +
          nlohmann::json(label).dump() + ";\n" + "  const serviceUrl = " + nlohmann::json(serviceUrl).dump() + ";\n" +
+         "  const publicUrl = " + nlohmann::json(publicUrl).dump() + ";\n" +
          R"JS(
   // Captured before page scripts can wrap them.
   const nativeFetch = window.fetch.bind(window);
@@ -86,7 +87,7 @@ std::string bridgeScript(const std::string& label, const std::string& serviceUrl
   }
 
   Object.defineProperty(window, '__QUENBY__', {
-    value: Object.freeze({ label, serviceUrl, invoke, listen, __dispatch: dispatch }),
+    value: Object.freeze({ label, serviceUrl, publicUrl, invoke, listen, __dispatch: dispatch }),
     writable: false,
     configurable: false,
     enumerable: false

@@ -6,9 +6,10 @@
 namespace quenby {
 
 // The bridge object window.__QUENBY__ injected into the top frame before any page script runs:
-// label, serviceUrl (the service origin this host talks to), invoke(command, args, body) and
+// label, serviceUrl (the service origin this host talks to), publicUrl (the service's public web
+// address, which links shared with other people start with), invoke(command, args, body) and
 // listen(event, handler).
-std::string bridgeScript(const std::string& label, const std::string& serviceUrl);
+std::string bridgeScript(const std::string& label, const std::string& serviceUrl, const std::string& publicUrl);
 // Routes clicks on target="_blank" links with an http, https, mailto or tel address to the
 // URL opener instead of the web view.
 std::string externalLinkScript();

@@ -100,6 +100,7 @@ class GtkShell final : public Shell {
     view.context = context_;
     view.appOrigin = setup_.appOrigin;
     view.serviceUrl = setup_.serviceUrl;
+    view.publicUrl = setup_.publicUrl;
     view.automation = setup_.automation;
     view.developerTools = setup_.developerTools;
     view.icon = icon_;

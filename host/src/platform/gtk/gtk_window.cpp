@@ -31,7 +31,7 @@ GtkHostWindow::GtkHostWindow(GtkApplication* application, const WindowOptions& o
                              WindowEvents events)
     : label_(options.label), events_(std::move(events)), setup_(setup) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  addScript(content, bridgeScript(label_, setup.serviceUrl));
+  addScript(content, bridgeScript(label_, setup.serviceUrl, setup.publicUrl));
   addScript(content, externalLinkScript());
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context, "user-content-manager",
                                        content, "is-controlled-by-automation", setup.automation, nullptr));

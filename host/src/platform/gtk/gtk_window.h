@@ -30,6 +30,7 @@ struct WebViewSetup {
   WebKitWebContext* context = nullptr;
   std::string appOrigin;
   std::string serviceUrl;   // handed to the page, which sends every service request there
+  std::string publicUrl;    // handed to the page for links other people open (public shares)
   bool automation = false;  // the view is driven by WebDriver (tests only)
   bool developerTools = false;
   GdkPixbuf* icon = nullptr;

@@ -1,6 +1,7 @@
 // Fetching stored files: by key, as documents, as one ZIP file, and as thumbnails.
 #include "files/storage_keys.h"
 #include "files/zip_writer.h"
+#include "modules/documents/documents.h"
 #include "modules/files/storage.h"
 
 namespace quenby::modules::storage {
@@ -39,6 +40,7 @@ StoredFile readable_document(Call& call, const std::string& id) {
   const auto file = find_file_by_id(call.db(), id);
   if (!file) throw HttpError(404, "No such document");
   authorise_read(call, *file);
+  documents::require_visible(call, *file);
   return *file;
 }
 

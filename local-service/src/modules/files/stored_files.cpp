@@ -37,11 +37,19 @@ StoredFile read_file_row(store::Statement& row) {
   return file;
 }
 
-std::string ascii_fallback(const std::string& name) {
+// A name offered for saving: no path separators or control characters, whatever was stored.
+std::string save_name(const std::string& name) {
   std::string out;
   for (const unsigned char c : name)
-    out += (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') ? static_cast<char>(c) : '_';
+    if (c >= 0x20 && c != 0x7f && c != '/' && c != '\\') out += static_cast<char>(c);
+  while (!out.empty() && (out.front() == '.' || out.front() == ' ')) out.erase(out.begin());
   return out.empty() ? "download" : out;
+}
+
+std::string ascii_fallback(const std::string& name) {
+  std::string out;
+  for (const unsigned char c : name) out += (c < 0x7f && c != '"') ? static_cast<char>(c) : '_';
+  return out;
 }
 
 bool shown_harmlessly(const std::string& type) {
@@ -68,9 +76,9 @@ void send_stored_file(Call& call, const StoredFile& file, Delivery delivery) {
   const bool inline_safe = delivery == Delivery::Inline && shown_harmlessly(file.content_type);
   const auto type =
       shown_harmlessly(file.content_type) || !inline_safe ? file.content_type : "application/octet-stream";
+  const auto name = save_name(file.file_name);
   call.response.set_header("Content-Disposition", std::string(inline_safe ? "inline" : "attachment") + "; filename=\"" +
-                                                      ascii_fallback(file.file_name) + "\"; filename*=UTF-8''" +
-                                                      url_encode(file.file_name));
+                                                      ascii_fallback(name) + "\"; filename*=UTF-8''" + url_encode(name));
   call.send_file(path, static_cast<std::size_t>(file.content_length), type);
 }
 
@@ -121,9 +129,15 @@ StoredFile insert_file(Call& call, StoredFile file) {
 
 json delete_file(Call& call) {
   const auto key = call.query("key");
-  const auto file = files::is_valid_storage_key(key) ? find_file_by_key(call.db(), key) : std::nullopt;
-  if (!file) throw HttpError(404, "No such file");
+  if (!files::is_valid_storage_key(key)) throw HttpError(400, "key is not a valid storage key");
+  // Deleting is idempotent: a key that names nothing (gone already, or never stored under it)
+  // leaves nothing to do.
+  const auto file = find_file_by_key(call.db(), key);
+  if (!file) return http::ok({{"deleted", false}});
   authorise_delete(call, *file);
+  // A document loses its file only with the document, where the issued rule holds.
+  if (call.db().exists("SELECT 1 FROM documents WHERE id = ?", file->id))
+    throw HttpError(409, "This file belongs to a document: delete the document instead");
   remove_stored_file(call, *file);
   return http::ok();
 }

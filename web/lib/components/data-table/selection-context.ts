@@ -27,9 +27,12 @@ export function selectionContext(pathname: string): SelectionContext {
 
 /** One button of the floating selection bar. */
 export interface SelectionAction<Row = unknown> {
-	label: string;
+	/** A fixed text, or one made from the selected rows ("View Selected (3)"). */
+	label: string | ((rows: Row[]) => string);
 	icon?: Component;
 	run: (rows: Row[]) => void | Promise<void>;
+	/** Shown disabled, with this text as its tooltip (a screen another area has yet to build). */
+	disabledReason?: string;
 }
 
 type ActionSource = (pathname: string) => SelectionAction[];

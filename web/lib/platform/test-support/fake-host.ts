@@ -26,6 +26,7 @@ export interface SentRequest {
 export class FakeHost implements HostBridge {
 	readonly label = 'main';
 	serviceUrl?: string;
+	publicUrl?: string;
 	readonly sent: SentRequest[] = [];
 	readonly calls: string[] = [];
 	private nextId = 1;

@@ -1,0 +1,3 @@
+import { loadOrganisationSettings } from '$lib/api/documents';
+
+export const load = async ({ params }) => ({ settings: await loadOrganisationSettings(params.organisationId) });
