@@ -126,8 +126,9 @@ TEST(Directory, CreateAndAddMakesAnAccountThatSetsItsPassword) {
   const auto again = ava.post("/api/directory/riverside/users/create-and-add", body);
   EXPECT_EQ(again.body["info"], true);
 
-  const auto mail =
-      ava.get("/api/dev/outbox?to=new.person@example.test").body["messages"][0]["text"].get<std::string>();
+  const auto mail = ava.get("/api/dev/outbox?to=new.person@example.test&secret=" + service.context().config.dev_secret)
+                        .body["messages"][0]["text"]
+                        .get<std::string>();
   std::smatch token;
   ASSERT_TRUE(std::regex_search(mail, token, std::regex("token=([A-Za-z0-9_-]+)")));
   TestClient nina_client(service);
@@ -238,7 +239,9 @@ TEST(Directory, CreateWithDirectorMakesTheCompanyAndItsAdministrator) {
   EXPECT_EQ(hits.body["organisations"][0]["businessNumber"], "12345678901");
 
   // The administrator sets a password from the mail and runs their organisation.
-  const auto mail = ava.get("/api/dev/outbox?to=ivy@harbourglass.test").body["messages"][0]["text"].get<std::string>();
+  const auto mail = ava.get("/api/dev/outbox?to=ivy@harbourglass.test&secret=" + service.context().config.dev_secret)
+                        .body["messages"][0]["text"]
+                        .get<std::string>();
   std::smatch token;
   ASSERT_TRUE(std::regex_search(mail, token, std::regex("token=([A-Za-z0-9_-]+)")));
   TestClient ivy(service);
