@@ -5,6 +5,16 @@ const TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-prac
 
 /** Serious and critical findings only, each as "rule: target — summary" so a failure says where to look. */
 async function seriousViolations(page: Page, include?: string) {
+	// Colours caught half-way through a transition (a theme switch, a toast coming in) are neither
+	// theme's, so wait until every finite animation has ended.
+	await page.evaluate(() =>
+		Promise.all(
+			document
+				.getAnimations()
+				.filter((animation) => animation.effect?.getComputedTiming().iterations !== Infinity)
+				.map((animation) => animation.finished.catch(() => undefined))
+		)
+	);
 	let builder = new AxeBuilder({ page }).withTags(TAGS);
 	// Overlays are checked on their own: a whole-page scan is slow and was done already.
 	if (include) builder = builder.include(include);
