@@ -9,6 +9,8 @@ packages=(
 	libwebkit2gtk-4.1-dev libgtk-3-dev libayatana-appindicator3-dev libnotify-dev
 	libcurl4-openssl-dev libbrotli-dev libsodium-dev nlohmann-json3-dev libgtest-dev
 	libcpp-httplib-dev libsqlite3-dev libqpdf-dev
+	# The fuzz targets: clang with libFuzzer and the sanitizers.
+	clang-14 libclang-rt-14-dev
 	# Tests and benchmarks: browsers, a headless desktop session, signatures, load.
 	chromium chromium-driver xvfb xauth dbus dbus-x11 webkit2gtk-driver dunst
 	haskell-status-notifier-item-utils minisign wrk curl procps libglib2.0-bin xclip

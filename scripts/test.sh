@@ -28,6 +28,7 @@ suite web-unit bash -c 'cd web && npx vitest run'
 if [ -n "$(ctest --test-dir "$build_dir" -N 2>/dev/null | grep -E '^Total Tests: [1-9]')" ]; then
 	suite cpp-unit ctest --test-dir "$build_dir" --output-on-failure -j2
 fi
+suite fuzz-corpus scripts/fuzz-corpus.sh "$build_dir"
 suite e2e-web scripts/e2e-web.sh "$build_dir"
 if [ -x "$build_dir/host/quenby" ]; then
 	suite desktop scripts/e2e-desktop.sh "$build_dir"

@@ -62,6 +62,8 @@ class Service(http.server.BaseHTTPRequestHandler):
             self.reply(302, b"", headers=[("Location", "https://evil.example/")])
         elif self.path == "/api/desktop-updates/latest.json":
             self.reply(200, json.dumps(Service.manifest).encode())
+        elif self.path == "/page":
+            self.reply(200, b"<!doctype html><title>Service page</title><p>service page</p>", "text/html")
         elif self.path == "/pattern":
             self.reply(200, PATTERN, "application/octet-stream")
         elif self.path == "/package":
@@ -301,6 +303,58 @@ class DesktopSuite(unittest.TestCase):
         self.assertEqual(links, [link])
         self.assertEqual(len(self.processes()), 1)
 
+    def test_06a_a_window_off_the_app_gets_no_bridge_no_events_and_no_opener(self):
+        app_page = self.session.url()
+        # Another origin goes to the system's browser; the window stays on the app.
+        self.session.run("location.assign('https://example.com/elsewhere'); done(true);")
+        self.wait_for_opened("https://example.com/elsewhere")
+        self.assertEqual(self.session.run("done(location.href)"), app_page)
+
+        # The service's own page is shown, but as a page of the web, not of the app.
+        self.session.run("location.assign(arguments[0]); done(true);", self.origin + "/page")
+        self.session.wait_for(f"location.href === {json.dumps(self.origin + '/page')} && document.readyState === 'complete'")
+        self.assertEqual(self.session.run("done(typeof window.__QUENBY__)"), "undefined")
+        # Dressed up as the bridge, it still hears no deep link, and its window.open opens nothing.
+        self.session.run("window.__heard = []; window.__QUENBY__ = {__dispatch: (event, payload) => window.__heard.push(payload)};"
+                         "window.open('https://example.com/popup'); done(true);")
+        link = "quenby://oauth-callback?token=not-for-you&returnTo=%2F"
+        self.assertEqual(subprocess.run([str(self.binary), link], capture_output=True, timeout=30).returncode, 0)
+        self.session.run("done(true)")  # after the host's turn that handled the second launch
+        self.assertEqual(self.session.run("done(window.__heard)"), [])
+
+        # Back on the app, the same requests are honoured again; the one made off the app never was.
+        self.session.navigate(app_page)
+        wait_until_settled(self.session)
+        self.assertIn("__dispatch", self.session.run("done(Object.keys(window.__QUENBY__).join())"))
+        self.session.run("window.open('https://example.com/after'); done(true);")
+        self.wait_for_opened("https://example.com/after")
+        self.assertNotIn("https://example.com/popup", self.opened.read_text().split())
+
+    def test_06b_web_content_runs_in_its_sandbox(self):
+        app = app_processes(self.binary)[0]
+        children = {}
+        for stat_file in Path("/proc").glob("[0-9]*/stat"):
+            try:
+                fields = stat_file.read_text().rsplit(")", 1)[1].split()
+                children.setdefault(fields[1], []).append(stat_file.parent.name)
+            except (OSError, IndexError):
+                pass
+        descendants, queue = [], [app]
+        while queue:
+            for child in children.get(queue.pop(), []):
+                descendants.append(child)
+                queue.append(child)
+        web = [pid for pid in descendants if Path(f"/proc/{pid}/comm").read_text().startswith("WebKitWebProces")]
+        self.assertTrue(web, "no web process found")
+        namespace = os.readlink(f"/proc/{app}/ns/user")
+        self.assertTrue(all(os.readlink(f"/proc/{pid}/ns/user") != namespace for pid in web))
+
+    def wait_for_opened(self, url):
+        deadline = time.time() + 10
+        while time.time() < deadline and url not in (self.opened.read_text().split() if self.opened.exists() else []):
+            time.sleep(0.2)
+        self.assertIn(url, self.opened.read_text().split())
+
     def test_07_tray_menu_hides_and_shows_the_window(self):
         tray = Tray()
         self.assertEqual(list(tray.entries()[2]), ["Show Quenby", "Hide", "Quit"])
@@ -321,8 +375,8 @@ class DesktopSuite(unittest.TestCase):
         package = original + b"\0quenby update 9.9.9\0"
         package_file = self.root / "package"
         package_file.write_bytes(package)
-        subprocess.run(["minisign", "-S", "-s", str(TEST_KEY), "-m", str(package_file), "-t", "quenby 9.9.9"],
-                       check=True, capture_output=True, input=b"\n", timeout=30)
+        subprocess.run(["minisign", "-S", "-s", str(TEST_KEY), "-m", str(package_file), "-t",
+                        "version:9.9.9 platform:linux-x86_64"], check=True, capture_output=True, input=b"\n", timeout=30)
         signature = Path(str(package_file) + ".minisig").read_text()
         import base64
         Service.manifest = {"version": "9.9.9", "notes": "Faster", "pub_date": "2026-12-01T00:00:00Z",

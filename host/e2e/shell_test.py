@@ -106,7 +106,7 @@ class ShellChrome(unittest.TestCase):
         package = cls.binary.read_bytes() + b"\0quenby update 9.9.9\0"
         package_file = cls.root / "updates" / "quenby-9.9.9.bin"
         package_file.write_bytes(package)
-        subprocess.run(["minisign", "-S", "-s", str(TEST_KEY), "-m", str(package_file), "-t", "quenby 9.9.9"],
+        subprocess.run(["minisign", "-S", "-s", str(TEST_KEY), "-m", str(package_file), "-t", "version:9.9.9 platform:linux-x86_64"],
                        check=True, capture_output=True, input=b"\n", timeout=30)
         signature = Path(str(package_file) + ".minisig").read_text()
         cls.package = package

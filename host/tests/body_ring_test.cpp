@@ -173,6 +173,16 @@ TEST(BodyRing, OtherProcessesGetAReadOnlySealedDescriptor) {
   // Fixed at its size for good: a reader's mapping of it always has every byte behind it.
   int seals = fcntl(file.get(), F_GET_SEALS);
   EXPECT_EQ(seals & (F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL), F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
+  // Reopened for writing through /proc, as a reader could: still nothing to write with.
+  UniqueFd reopened(::open(("/proc/self/fd/" + std::to_string(file.get())).c_str(), O_RDWR | O_CLOEXEC));
+  if (reopened) {
+    EXPECT_LT(::write(reopened.get(), "x", 1), 0);
+    EXPECT_EQ(mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, reopened.get(), 0), MAP_FAILED);
+  }
+  // The host's own view still writes: a body goes through whole.
+  ASSERT_TRUE(ring.write("abc", 3));
+  ring.finish("");
+  EXPECT_EQ(ring.next(4096, std::chrono::milliseconds(0)).copied, "abc");
 }
 
 TEST(RingViews, RefuseWhatCouldFaultKeepFewAndLetGoOfUnusedOnes) {

@@ -72,7 +72,7 @@ class CommandDispatcherTest : public testing::Test {
   }
 
   CommandRegistry registry_;
-  CallerPolicy policy_{kApp};
+  CallerPolicy policy_{kApp, "https://api.quenby.com"};
   Executor background_{2};
   std::mutex mutex_;
   std::condition_variable posted_;

@@ -1,8 +1,9 @@
-// Small rules of the host: deep-link arguments, the opener's schemes and window state.
+// Small rules of the host: deep-link arguments, the opener's schemes, the command line and window state.
 #include <gtest/gtest.h>
 
 #include <fstream>
 
+#include "app/launch_options.h"
 #include "deeplink/deep_link.h"
 #include "opener/opener_rule.h"
 #include "state/window_state.h"
@@ -36,6 +37,42 @@ TEST(Opener, OpensOnlyWebMailAndPhoneAddresses) {
     EXPECT_FALSE(openerAllows(url)) << url;
 }
 
+TEST(Opener, MailAddressesKeepOnlyTheirMessageFields) {
+  struct Case {
+    const char *url, *opened;
+  } cases[] = {
+      {"mailto:a@b.c?subject=Hi&attach=/home/u/.ssh/id_rsa&body=x", "mailto:a@b.c?subject=Hi&body=x"},
+      {"mailto:a@b.c?ATTACH=~/.bashrc&To=d@e.f&att%61ch=/etc/passwd&Attachment=x", "mailto:a@b.c?To=d@e.f"},
+      {"MAILTO:a@b.c?cc=x@y.z&bcc=q@r.s#attach=/x", "MAILTO:a@b.c?cc=x@y.z&bcc=q@r.s"},
+      {"mailto:a@b.c?attach=/x", "mailto:a@b.c"},
+      {"https://quenby.com/?attach=1", "https://quenby.com/?attach=1"},
+  };
+  for (const auto& [url, opened] : cases) EXPECT_EQ(openerAddress(url), opened) << url;
+}
+
+TEST(LaunchOptions, OnlyADevelopmentBuildTakesAutomationAndTheTestAddresses) {
+  std::vector<std::string> arguments = {"quenby", "--automation", "--service-url=http://127.0.0.1:4000",
+                                        "--public-url=http://localhost:4001"};
+  auto development = readLaunchOptions(arguments, true, "http://127.0.0.1:8787/", "");
+  EXPECT_TRUE(development.automation);
+  EXPECT_EQ(development.serviceUrl, "http://127.0.0.1:4000");
+  EXPECT_EQ(development.publicUrl, "http://localhost:4001");
+
+  auto release = readLaunchOptions(arguments, false, "https://api.quenby.com", "https://quenby.com");
+  EXPECT_FALSE(release.automation);
+  EXPECT_EQ(release.serviceUrl, "https://api.quenby.com");
+  EXPECT_EQ(release.publicUrl, "https://quenby.com");
+
+  // Without --automation, or with addresses off the loopback, the built ones stay.
+  auto plain = readLaunchOptions({"quenby", "--service-url=http://127.0.0.1:4000"}, true, "http://127.0.0.1:8787", "");
+  EXPECT_FALSE(plain.automation);
+  EXPECT_EQ(plain.serviceUrl, "http://127.0.0.1:8787");
+  EXPECT_EQ(plain.publicUrl, "http://127.0.0.1:8787");
+  auto outside = readLaunchOptions({"quenby", "--automation", "--service-url=https://evil.example:443"}, true,
+                                   "http://127.0.0.1:8787", "");
+  EXPECT_EQ(outside.serviceUrl, "http://127.0.0.1:8787");
+}
+
 TEST(WindowState, RoundTripsThroughTheFileAndSurvivesCorruption) {
   auto file =
       std::filesystem::temp_directory_path() / ("quenby-state-" + std::to_string(::getpid())) / ".window-state.json";
@@ -62,6 +99,14 @@ TEST(WindowState, RoundTripsThroughTheFileAndSurvivesCorruption) {
   ASSERT_TRUE(reloaded.find("main"));
   EXPECT_EQ(*reloaded.find("main"), main);
   EXPECT_EQ(*reloaded.find("window-1"), extra);
+  // Windows gone for good leave nothing behind: the file holds only the labels kept.
+  reloaded.put("window-2", extra);
+  reloaded.keepOnly({"main", "window-2"});
+  reloaded.save();
+  WindowStateStore pruned(file);
+  pruned.load();
+  EXPECT_FALSE(pruned.find("window-1"));
+  EXPECT_TRUE(pruned.find("main") && pruned.find("window-2"));
 
   std::ofstream(file) << "{\"main\": {\"width\": \"wide\"}";
   WindowStateStore corrupt(file);

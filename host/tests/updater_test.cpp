@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "updater/installer.h"
 #include "updater/manifest.h"
 #include "updater/minisign.h"
 #include "updater/semver.h"
+#include "updater/updater.h"
 #include "util/atomic_file.h"
 #include "util/base64.h"
 
@@ -81,6 +86,31 @@ TEST(Manifest, RefusesMalformedManifestsWithClearMessages) {
   }
 }
 
+TEST(SignedRelease, ThePackageMustBeSignedForTheOfferedNewerVersionAndThisPlatform) {
+  struct Case {
+    const char *comment, *offered;
+    const char* refusal;  // nullptr: accepted
+  } cases[] = {
+      {"version:0.3.0 platform:linux-x86_64", "0.3.0", nullptr},
+      {"timestamp:1765900000\tversion:v0.3.0\tplatform:linux-x86_64", "0.3.0", nullptr},
+      {"version:0.2.1 platform:linux-x86_64", "0.3.0", "signed for version 0.2.1"},   // an old build replayed
+      {"version:0.2.2 platform:linux-x86_64", "0.2.2", "not newer"},                   // the running one
+      {"version:0.3.0 platform:darwin-aarch64", "0.3.0", "another platform"},          // another platform's
+      {"version:0.3.0", "0.3.0", "another platform"},
+      {"platform:linux-x86_64", "0.3.0", "names no version"},
+      {"quenby 9.9.9", "9.9.9", "names no version"},
+  };
+  for (const auto& [comment, offered, refusal] : cases) {
+    try {
+      checkSignedRelease(comment, offered, "0.2.2", "linux-x86_64");
+      EXPECT_EQ(refusal, nullptr) << comment;
+    } catch (const std::runtime_error& error) {
+      ASSERT_NE(refusal, nullptr) << comment << ": " << error.what();
+      EXPECT_NE(std::string(error.what()).find(refusal), std::string::npos) << error.what();
+    }
+  }
+}
+
 // Signatures are made by the minisign tool with the test key, as the release process would.
 class MinisignTest : public testing::Test {
  protected:
@@ -94,7 +124,8 @@ class MinisignTest : public testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
-  std::string sign(const std::string& data, const char* extra = "", const char* comment = "quenby 9.9.9") {
+  std::string sign(const std::string& data, const char* extra = "",
+                   const char* comment = "version:9.9.9 platform:linux-x86_64") {
     auto file = folder_ / "package";
     writeFileAtomically(file, data, 0600);
     std::string command = "minisign -S -s '" + std::string(QUENBY_TEST_KEYS_DIR) + "/test-update.key' -m '" +
@@ -158,6 +189,67 @@ TEST_F(MinisignTest, RefusesChangedDataForeignKeysForgedKeyIdsAndEditedComments)
   expectRefused(data, "garbage", key_, "minisign format");
 }
 
+// The updater against a loopback stand-in for the service: what it checks before anything is written.
+TEST_F(MinisignTest, AGenuinePackageOfAnOlderBuildIsRefusedAndATooLargeManifestToo) {
+  httplib::Server server;
+  std::string manifest, package = "the package bytes";
+  server.Get("/latest.json", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(manifest, "application/json");
+  });
+  server.Get("/package", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_content(package, "application/octet-stream");
+  });
+  int port = server.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { server.listen_after_bind(); });
+  while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  std::string origin = "http://127.0.0.1:" + std::to_string(port);
+
+  std::string pub;
+  ASSERT_TRUE(readWholeFile(std::string(QUENBY_TEST_KEYS_DIR) + "/test-update.pub.b64", pub));
+  auto target = folder_ / "quenby";
+  writeFileAtomically(target, "running", 0755);
+  Updater updater({.endpoint = origin + "/latest.json",
+                   .currentVersion = "0.2.2",
+                   .platform = "linux-x86_64",
+                   .publicKey = pub,
+                   .target = target,
+                   .allowPlainHttp = true});
+  auto offerSignedAs = [&](const char* comment) {
+    nlohmann::json document = {{"version", "9.9.9"},
+                               {"platforms",
+                                {{"linux-x86_64",
+                                  {{"url", origin + "/package"}, {"signature", base64Encode(sign(package, "", comment))}}}}}};
+    manifest = document.dump();
+    return updater.check();
+  };
+
+  auto old = offerSignedAs("version:0.1.0 platform:linux-x86_64");
+  ASSERT_TRUE(old);
+  EXPECT_THROW(updater.downloadAndInstall(*old, {}), std::runtime_error);
+  auto foreign = offerSignedAs("version:9.9.9 platform:windows-x86_64");
+  ASSERT_TRUE(foreign);
+  EXPECT_THROW(updater.downloadAndInstall(*foreign, {}), std::runtime_error);
+  std::string text;
+  ASSERT_TRUE(readWholeFile(target, text));
+  EXPECT_EQ(text, "running");
+
+  auto genuine = offerSignedAs("version:9.9.9 platform:linux-x86_64");
+  ASSERT_TRUE(genuine);
+  updater.downloadAndInstall(*genuine, {});
+  ASSERT_TRUE(readWholeFile(target, text));
+  EXPECT_EQ(text, package);
+
+  manifest = std::string(Updater::kMaxManifestBytes + 1, ' ');
+  try {
+    updater.check();
+    ADD_FAILURE() << "read a manifest past the cap";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("larger than"), std::string::npos) << error.what();
+  }
+  server.stop();
+  thread.join();
+}
+
 TEST(Installer, ReplacesTheTargetKeepingItsRunBitAndRefusesAReadOnlyFolder) {
   auto folder = std::filesystem::temp_directory_path() / ("quenby-install-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -170,6 +262,20 @@ TEST(Installer, ReplacesTheTargetKeepingItsRunBitAndRefusesAReadOnlyFolder) {
   EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::owner_exec,
             std::filesystem::perms::owner_exec);
   EXPECT_THROW(installPackage(folder / "missing", "new"), std::runtime_error);
+
+  // Never set-user-id or set-group-id afterwards; never written through a link.
+  ::chmod(target.c_str(), 06755);
+  installPackage(target, "newer");
+  struct stat info {};
+  ASSERT_EQ(::stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0755u);
+  auto elsewhere = folder / "elsewhere";
+  writeFileAtomically(elsewhere, "someone else's", 0644);
+  std::filesystem::create_symlink(elsewhere, folder / "link");
+  EXPECT_THROW(installPackage(folder / "link", "new"), std::runtime_error);
+  ASSERT_TRUE(readWholeFile(elsewhere, text));
+  EXPECT_EQ(text, "someone else's");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link"));
   if (::geteuid() != 0) {  // root writes anywhere
     std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     EXPECT_THROW(installPackage(target, "newer"), std::runtime_error);

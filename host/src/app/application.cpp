@@ -7,9 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 
 #include "app/build_config.h"
+#include "app/launch_options.h"
 #include "deeplink/deep_link.h"
 #include "facilities/app_facility.h"
 #include "facilities/deep_links.h"
@@ -19,6 +19,7 @@
 #include "facilities/window_state_keeper.h"
 #include "http/cookie_jar.h"
 #include "http/http_client.h"
+#include "opener/opener_rule.h"
 #include "util/atomic_file.h"
 
 extern "C" const char quenby_icon_png[];
@@ -58,9 +59,10 @@ PlatformServices backendServices() {
 Application::Application(int argc, char** argv)
     : arguments_(argv, argv + argc),
       executable_(platform::executablePath()),
+      launch_(readLaunchOptions(arguments_, build::kDevelopment, build::kServiceUrl, build::kPublicUrl)),
       services_(backendServices()),
       mainThread_(platform::createMainThread()),
-      policy_(kAppOrigin),
+      policy_(kAppOrigin, launch_.serviceUrl),
       background_(kBackgroundCommands),
       dispatcher_(registry_, policy_, background_, toMainThread()),
       windows_([this](const platform::WindowOptions& options,
@@ -72,22 +74,6 @@ Application::Application(int argc, char** argv)
                     [this](platform::Window& window, bool visible) {
                       if (window.label() == "main") app_->mainVisibilityChanged(visible);
                     }}) {
-  serviceUrl_ = build::kServiceUrl;
-  while (!serviceUrl_.empty() && serviceUrl_.back() == '/') serviceUrl_.pop_back();
-  automation_ =
-      arguments_.size() > 1 && std::find(arguments_.begin() + 1, arguments_.end(), "--automation") != arguments_.end();
-  // The integration tests drive a development build through WebDriver against their own loopback
-  // server; only then may the command line name another loopback service address.
-  static const std::regex kLoopback("--service-url=(http://127\\.0\\.0\\.1:[0-9]{1,5})");
-  static const std::regex kLoopbackPublic("--public-url=(http://(127\\.0\\.0\\.1|localhost):[0-9]{1,5})");
-  std::string publicUrl = build::kPublicUrl;
-  for (const auto& argument : arguments_) {
-    std::smatch match;
-    if (build::kDevelopment && automation_ && std::regex_match(argument, match, kLoopback)) serviceUrl_ = match[1];
-    if (build::kDevelopment && automation_ && std::regex_match(argument, match, kLoopbackPublic)) publicUrl = match[1];
-  }
-  publicUrl_ = publicUrl.empty() ? serviceUrl_ : publicUrl;
-  while (!publicUrl_.empty() && publicUrl_.back() == '/') publicUrl_.pop_back();
 }
 
 Application::~Application() {
@@ -113,7 +99,7 @@ int Application::run() {
   registerSingleInstance();
   registerDeepLinks();
   registerProcessControl();
-  config_ = buildConfigurationOrExit(serviceUrl_);
+  config_ = buildConfigurationOrExit(launch_.serviceUrl);
 
   int status = shell_->run(arguments_);
   if (launched_) {
@@ -128,7 +114,7 @@ int Application::run() {
 void Application::registerHttpClient() {
   jar_ = std::make_shared<CookieJar>(folders_.cache / ".cookies");
   jar_->load();
-  http_ = std::make_unique<HttpClient>(UrlScope(serviceUrl_, build::kWebDomain), jar_, build::kDevelopment);
+  http_ = std::make_unique<HttpClient>(UrlScope(launch_.serviceUrl, build::kWebDomain), jar_, build::kDevelopment);
 }
 
 void Application::registerOpener() {
@@ -148,11 +134,11 @@ void Application::registerSingleInstance() {
   setup.identifier = build::kIdentifier;
   setup.productName = build::kProductName;
   setup.appOrigin = kAppOrigin;
-  setup.serviceUrl = serviceUrl_;
-  setup.publicUrl = publicUrl_;
+  setup.serviceUrl = launch_.serviceUrl;
+  setup.publicUrl = launch_.publicUrl;
   setup.icon = iconPng();
   setup.folders = folders_;
-  setup.automation = automation_;
+  setup.automation = launch_.automation;
   setup.developerTools = build::kDevelopment;
   setup.policy = &policy_;
   setup.commands = &dispatcher_;
@@ -259,7 +245,7 @@ void Application::windowClosed(const std::string& label) {
 
 void Application::openExternally(const std::string& url) {
   try {
-    opener_->open(url);
+    opener_->open(openerAddress(url));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "quenby: %s\n", error.what());
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/app_config.h"
+#include "app/launch_options.h"
 #include "facilities/facilities.h"
 #include "facilities/windows.h"
 #include "ipc/caller_policy.h"
@@ -66,10 +67,7 @@ class Application {
 
   std::vector<std::string> arguments_;
   std::filesystem::path executable_;
-  bool automation_ = false;
-  std::string serviceUrl_;
-  // The service's public web address; the service address when the build names none.
-  std::string publicUrl_;
+  LaunchOptions launch_;
   platform::Folders folders_;
   AppConfig config_;
   PlatformServices services_;

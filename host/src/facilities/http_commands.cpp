@@ -81,14 +81,17 @@ Answer bodyAnswer(const BodyChunk& chunk) {
 
 void registerHttpCommands(CommandRegistry& c, HttpClient& http) {
   c.add<FetchArgs>(
-      "http.fetch", [&http](FetchArgs& args) { return http.fetch(std::move(args.request)); }, RunOn::Background);
+      "http.fetch",
+      [&http](const Caller& caller, FetchArgs& args) { return http.fetch(std::move(args.request), caller.label); },
+      RunOn::Background);
   c.add<WriteBodyArgs>(
-      "http.write_body", [&http](WriteBodyArgs& args) { http.writeBody(args.rid, std::move(args.piece)); },
+      "http.write_body",
+      [&http](const Caller& caller, WriteBodyArgs& args) { http.writeBody(args.rid, caller.label, std::move(args.piece)); },
       RunOn::Background);
   c.add<RidArgs>(
       "http.send",
-      [&http](RidArgs& args) {
-        auto [head, bodyId] = http.send(idOf(args));
+      [&http](const Caller& caller, RidArgs& args) {
+        auto [head, bodyId] = http.send(idOf(args), caller.label);
         json headers = json::array();
         for (const auto& [name, value] : head.headers) headers.push_back({name, value});
         return json{{"status", head.status},
@@ -100,13 +103,14 @@ void registerHttpCommands(CommandRegistry& c, HttpClient& http) {
       RunOn::Background);
   c.addWithQuickPath<RidArgs>(
       "http.read_body",
-      [&http](RidArgs& args) -> std::optional<Answer> {
-        auto chunk = http.readBodyNow(idOf(args));
+      [&http](const Caller& caller, RidArgs& args) -> std::optional<Answer> {
+        auto chunk = http.readBodyNow(idOf(args), caller.label);
         return chunk ? std::optional(bodyAnswer(*chunk)) : std::nullopt;
       },
-      [&http](RidArgs& args) { return bodyAnswer(http.readBody(idOf(args))); });
-  c.add<RidArgs>("http.cancel", [&http](RidArgs& args) { http.cancel(idOf(args)); });
-  c.add<RidArgs>("http.cancel_body", [&http](RidArgs& args) { http.cancelBody(idOf(args)); });
+      [&http](const Caller& caller, RidArgs& args) { return bodyAnswer(http.readBody(idOf(args), caller.label)); });
+  c.add<RidArgs>("http.cancel", [&http](const Caller& caller, RidArgs& args) { http.cancel(idOf(args), caller.label); });
+  c.add<RidArgs>("http.cancel_body",
+                 [&http](const Caller& caller, RidArgs& args) { http.cancelBody(idOf(args), caller.label); });
   c.add<NoArgs>(
       "http.forget_session_cookies", [&http] { http.forgetSessionCookies(); }, RunOn::Background);
 }

@@ -12,7 +12,7 @@ struct OpenArgs {
     if (in.optionalString("with")) throw CommandArgumentError("Opening with a named program is not allowed");
     if (!openerAllows(url))
       throw CommandArgumentError("Not allowed to open " + url + ": only http, https, mailto and tel URLs");
-    return {std::move(url)};
+    return {openerAddress(url)};
   }
 };
 

@@ -37,7 +37,13 @@ void WindowStateKeeper::changed(platform::Window& window) {
 
 void WindowStateKeeper::saveAll() {
   saveTimer_.reset();
-  for (auto* window : windows_.all()) store_.put(window->label(), window->state());
+  // `main` and the windows open now; a `window-*` label closed for good leaves nothing behind.
+  std::vector<std::string> kept = {"main"};
+  for (auto* window : windows_.all()) {
+    store_.put(window->label(), window->state());
+    kept.push_back(window->label());
+  }
+  store_.keepOnly(kept);
   store_.save();
 }
 

@@ -12,10 +12,18 @@ platform::Window& WindowSet::open(const platform::WindowOptions& options) {
     auto found = windows_.find(window.label());
     if (found != windows_.end() && found->second.get() == &window) windows_.erase(found);
   };
-  auto window = open_(options, std::move(events));
+  // Opened hidden and shown once its saved state is applied, so it never shows at the default
+  // size first and then jumps.
+  platform::WindowOptions hidden = options;
+  hidden.visible = false;
+  auto window = open_(hidden, std::move(events));
   platform::Window& opened = *window;
   windows_[options.label] = std::move(window);
   if (opened_) opened_(opened);
+  if (options.visible) {
+    opened.show();
+    opened.focus();
+  }
   return opened;
 }
 

@@ -12,14 +12,22 @@ namespace quenby {
 BodyRing::BodyRing(size_t capacity) : capacity_(capacity) {
   if (capacity == 0) throw std::invalid_argument("A body ring needs room");
   UniqueFd file(memfd_create("quenby-body", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-  // Sealed at its size: a reader that maps the file can rely on every byte of it being there.
-  if (!file || ftruncate(file.get(), static_cast<off_t>(capacity)) != 0 ||
-      fcntl(file.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0)
+  if (!file || ftruncate(file.get(), static_cast<off_t>(capacity)) != 0)
     throw std::runtime_error(std::string("No shared memory for a response body: ") + std::strerror(errno));
+  // The host's own writable view comes first: the seals below forbid any later one.
   void* memory = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_SHARED, file.get(), 0);
   if (memory == MAP_FAILED)
     throw std::runtime_error(std::string("Cannot map a response body's memory: ") + std::strerror(errno));
-  // The descriptor other processes get is opened read-only: they cannot write into the body.
+  // Sealed at its size, so a reader that maps the file can rely on every byte of it being there,
+  // and against new writable mappings and writes, so a reader that reopens its read-only
+  // descriptor through /proc for writing gets nothing it can write with. F_SEAL_SEAL goes last:
+  // once set, no other seal can be added.
+  if (fcntl(file.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_FUTURE_WRITE) != 0 ||
+      fcntl(file.get(), F_ADD_SEALS, F_SEAL_SEAL) != 0) {
+    munmap(memory, capacity);
+    throw std::runtime_error(std::string("Cannot seal a response body's memory: ") + std::strerror(errno));
+  }
+  // The descriptor other processes get is opened read-only as well.
   std::string path = "/proc/self/fd/" + std::to_string(file.get());
   readOnly_.reset(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!readOnly_) {

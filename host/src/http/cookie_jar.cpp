@@ -65,22 +65,28 @@ void CookieJar::attach(CURL* easy) {
   curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
 }
 
-void CookieJar::load() {
-  std::string text;
-  if (!readWholeFile(file_, text)) return;
+std::optional<std::vector<std::string>> readCookieLines(std::string_view text) {
   std::vector<std::string> cookies;
-  std::istringstream in(text);
+  std::istringstream in{std::string(text)};
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || (line.starts_with("#") && !line.starts_with("#HttpOnly_"))) continue;
-    if (!isCookieLine(line)) {
-      std::fprintf(stderr, "quenby: ignoring the corrupt cookie jar %s\n", file_.c_str());
-      return;
-    }
+    if (!isCookieLine(line)) return std::nullopt;
     cookies.push_back(line);
   }
-  for (const auto& cookie : cookies) add(cookie);
+  return cookies;
+}
+
+void CookieJar::load() {
+  std::string text;
+  if (!readWholeFile(file_, text)) return;
+  auto cookies = readCookieLines(text);
+  if (!cookies) {
+    std::fprintf(stderr, "quenby: ignoring the corrupt cookie jar %s\n", file_.c_str());
+    return;
+  }
+  for (const auto& cookie : *cookies) add(cookie);
   std::lock_guard guard(saveMutex_);
   saved_ = text;
 }

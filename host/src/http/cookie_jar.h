@@ -3,7 +3,9 @@
 
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenby {
@@ -47,5 +49,8 @@ class CookieJar {
 
 // True when the line is a cookie line in the Netscape format (seven tab-separated fields).
 bool isCookieLine(const std::string& line);
+// The cookie lines of a jar file's text (comments and blank lines skipped); nothing when any other
+// line is not a cookie line.
+std::optional<std::vector<std::string>> readCookieLines(std::string_view text);
 
 }  // namespace quenby

@@ -17,6 +17,8 @@ namespace quenby {
 
 struct Transfer {
   FetchRequest request;
+  std::string owner;     // the window that made the request
+  bool reading = false;  // a read of the body is under way (guarded by the client's mutex)
   std::shared_ptr<CookieJar> jar;
   const UrlScope* scope = nullptr;  // outlives every transfer: the client cancels and waits for them
   std::string protocols;
@@ -29,6 +31,9 @@ struct Transfer {
   std::string error;
   ResponseHead head;
   std::string location;  // of the response being received
+  int locations = 0;     // its Location headers
+  std::string redirectTo;  // set when the response is a redirect the host follows next
+  long redirectsFollowed = 0;
   std::shared_ptr<BodyRing> body;
   // A streamed request body: what writeBody handed over and curl has not sent yet.
   std::string upload;
@@ -74,6 +79,14 @@ bool followsRedirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
+// Headers that decide where and how the request travels, or whose cookies it carries: the host
+// sets them, never the page (a page-chosen Host would send another host's cookies from the jar).
+bool isRefusedRequestHeader(const std::string& lowered) {
+  static constexpr std::string_view kRefused[] = {"host", "cookie", "connection", "content-length",
+                                                  "transfer-encoding", "te", "upgrade"};
+  return lowered.starts_with("proxy-") || std::find(std::begin(kRefused), std::end(kRefused), lowered) != std::end(kRefused);
+}
+
 std::string resolveAgainst(const std::string& base, const std::string& location) {
   CURLU* handle = curl_url();
   std::string out;
@@ -95,6 +108,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   if (line.starts_with("HTTP/")) {
     transfer->head.headers.clear();
     transfer->location.clear();
+    transfer->locations = 0;
     std::string rest = trim(line);
     size_t space = rest.find(' ');
     transfer->head.status = space == std::string::npos ? 0 : std::atol(rest.c_str() + space + 1);
@@ -106,8 +120,17 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   if (text.empty()) {
     long status = transfer->head.status;
     if (status >= 100 && status < 200) return size * count;
+    // curl follows nothing itself: every hop is checked here against the scope before it is made.
     long redirections = transfer->request.maxRedirections.value_or(10);
-    if (redirections > 0 && followsRedirect(status) && !transfer->location.empty()) {
+    if (redirections > 0 && followsRedirect(status) && transfer->locations > 0) {
+      if (transfer->locations > 1) {
+        transfer->error = "A redirect with more than one Location header was refused";
+        return 0;
+      }
+      if (transfer->redirectsFollowed >= redirections) {
+        transfer->error = "Maximum (" + std::to_string(redirections) + ") redirects followed";
+        return 0;
+      }
       char* current = nullptr;
       curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &current);
       std::string next = resolveAgainst(current ? current : transfer->request.url, transfer->location);
@@ -115,6 +138,7 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         transfer->error = "Redirect to a URL that is not allowed: " + next;
         return 0;
       }
+      transfer->redirectTo = next;
       return size * count;
     }
     char* effective = nullptr;
@@ -129,6 +153,11 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
         return name == "content-encoding" || name == "content-length";
       });
     }
+    // The jar keeps the cookies; the page never reads them.
+    std::erase_if(transfer->head.headers, [](const auto& header) {
+      std::string name = lower(header.first);
+      return name == "set-cookie" || name == "set-cookie2";
+    });
     transfer->headReady = true;
     transfer->changed.notify_all();
     return size * count;
@@ -136,14 +165,20 @@ size_t onHeader(char* data, size_t size, size_t count, void* user) {
   size_t colon = text.find(':');
   if (colon == std::string::npos) return size * count;
   std::string name = trim(text.substr(0, colon)), value = trim(text.substr(colon + 1));
-  if (lower(name) == "location") transfer->location = value;
+  if (lower(name) == "location") {
+    transfer->location = value;
+    ++transfer->locations;
+  }
   transfer->head.headers.emplace_back(name, value);
   return size * count;
 }
 
 size_t onBody(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  // A redirect's own body is dropped; the page reads the final response's.
+  if (!transfer->redirectTo.empty()) return size * count;
   // Straight into the shared ring; a full ring holds this thread until the page reads.
-  return static_cast<Transfer*>(user)->body->write(data, size * count) ? size * count : CURL_WRITEFUNC_ERROR;
+  return transfer->body->write(data, size * count) ? size * count : CURL_WRITEFUNC_ERROR;
 }
 
 size_t onUploadRead(char* data, size_t size, size_t count, void* user) {
@@ -179,6 +214,30 @@ void conclude(Transfer& transfer, std::string error) {
   transfer.changed.notify_all();
 }
 
+// The method and body of one hop: the request's own, or GET after a redirect changed it.
+void setMethod(CURL* easy, Transfer& transfer, const std::string& method) {
+  const FetchRequest& request = transfer.request;
+  curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, nullptr);
+  curl_easy_setopt(easy, CURLOPT_NOBODY, 0L);
+  if (method == "GET") {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  } else if (method == "HEAD") {
+    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+  } else {
+    if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+    if (request.streamedBodyLength) {
+      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(*request.streamedBodyLength));
+      curl_easy_setopt(easy, CURLOPT_READFUNCTION, &onUploadRead);
+      curl_easy_setopt(easy, CURLOPT_READDATA, &transfer);
+      curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, 2L * 1024 * 1024);
+    } else if (method == "POST" || !request.body.empty()) {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+    }
+  }
+}
+
 void perform(std::shared_ptr<Transfer> transfer) {
   bool cancelled;
   {
@@ -209,30 +268,11 @@ void perform(std::shared_ptr<Transfer> transfer) {
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
   if (!hasAgent) curl_easy_setopt(easy, CURLOPT_USERAGENT, (std::string("Quenby/") + build::kVersion).c_str());
   if (!hasEncoding) curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-  long redirections = request.maxRedirections.value_or(10);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, redirections > 0 ? 1L : 0L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, redirections);
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   if (request.connectTimeoutMs) curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, *request.connectTimeoutMs);
   if (!request.proxy.empty()) curl_easy_setopt(easy, CURLOPT_PROXY, request.proxy.c_str());
   if (request.acceptInvalidCerts) curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 0L);
   if (request.acceptInvalidHostnames) curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 0L);
-  if (request.method == "GET") {
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-  } else if (request.method == "HEAD") {
-    curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
-  } else {
-    if (request.method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    if (request.streamedBodyLength) {
-      curl_easy_setopt(easy, CURLOPT_POST, 1L);
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(*request.streamedBodyLength));
-      curl_easy_setopt(easy, CURLOPT_READFUNCTION, &onUploadRead);
-      curl_easy_setopt(easy, CURLOPT_READDATA, transfer.get());
-      curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, 2L * 1024 * 1024);
-    } else if (request.method == "POST" || !request.body.empty()) {
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
-    }
-  }
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
@@ -245,7 +285,29 @@ void perform(std::shared_ptr<Transfer> transfer) {
   curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 512L * 1024);
   transfer->jar->attach(easy);
 
-  CURLcode result = curl_easy_perform(easy);
+  std::string method = request.method;
+  CURLcode result;
+  for (;;) {
+    setMethod(easy, *transfer, method);
+    result = curl_easy_perform(easy);
+    if (result != CURLE_OK || transfer->redirectTo.empty()) break;
+    std::string next = std::move(transfer->redirectTo);
+    transfer->redirectTo.clear();
+    ++transfer->redirectsFollowed;
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    // As browsers do: 303 turns anything but HEAD into GET, 301 and 302 turn POST into GET; 307
+    // and 308 repeat the request, body included.
+    if ((status == 303 && method != "HEAD") || ((status == 301 || status == 302) && method == "POST")) {
+      method = "GET";
+    } else if (request.streamedBodyLength && method != "GET") {
+      std::lock_guard lock(transfer->mutex);
+      transfer->error = "The request's streamed body cannot be sent again to " + next;
+      result = CURLE_SEND_ERROR;
+      break;
+    }
+    curl_easy_setopt(easy, CURLOPT_URL, next.c_str());
+  }
   transfer->jar->saveIfChanged();
   std::string error;
   {
@@ -292,7 +354,7 @@ void HttpClient::shutdown() {
   transfers_.shutdown();
 }
 
-uint32_t HttpClient::fetch(FetchRequest request) {
+uint32_t HttpClient::fetch(FetchRequest request, const std::string& owner) {
   std::string method = request.method;
   std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
   if (!isToken(method)) throw CommandArgumentError("Invalid HTTP method: " + request.method);
@@ -300,6 +362,7 @@ uint32_t HttpClient::fetch(FetchRequest request) {
   if (std::string reason = scope_.refusal(request.url); !reason.empty()) throw CommandArgumentError(reason);
   for (const auto& [name, value] : request.headers) {
     if (!isToken(name)) throw CommandArgumentError("Invalid header name: " + name);
+    if (isRefusedRequestHeader(lower(name))) throw CommandArgumentError("Header not allowed: " + name);
     if (value.find_first_of("\r\n") != std::string::npos || value.find('\0') != std::string::npos)
       throw CommandArgumentError("Invalid value for header " + name);
   }
@@ -312,6 +375,7 @@ uint32_t HttpClient::fetch(FetchRequest request) {
 
   auto transfer = std::make_shared<Transfer>();
   transfer->request = std::move(request);
+  transfer->owner = owner;
   transfer->jar = jar_;
   transfer->body = rings_.take();
   transfer->scope = &scope_;
@@ -332,17 +396,18 @@ uint32_t HttpClient::fetch(FetchRequest request) {
 }
 
 std::shared_ptr<Transfer> HttpClient::take(std::map<uint32_t, std::shared_ptr<Transfer>>& table, uint32_t id,
-                                           bool erase) {
+                                           const std::string& owner, bool erase) {
   std::lock_guard guard(mutex_);
   auto found = table.find(id);
   if (found == table.end()) return nullptr;
   auto transfer = found->second;
+  if (transfer->owner != owner) throw CommandArgumentError("Request " + std::to_string(id) + " belongs to another window");
   if (erase) table.erase(found);
   return transfer;
 }
 
-void HttpClient::writeBody(uint32_t requestId, std::string piece) {
-  auto transfer = take(requests_, requestId, false);
+void HttpClient::writeBody(uint32_t requestId, const std::string& owner, std::string piece) {
+  auto transfer = take(requests_, requestId, owner, false);
   if (!transfer) throw std::runtime_error("Unknown request id " + std::to_string(requestId));
   std::unique_lock lock(transfer->mutex);
   if (piece.size() > transfer->uploadAnnounced)
@@ -366,8 +431,8 @@ void HttpClient::writeBody(uint32_t requestId, std::string piece) {
   transfer->changed.notify_all();
 }
 
-std::pair<ResponseHead, uint32_t> HttpClient::send(uint32_t requestId) {
-  auto transfer = take(requests_, requestId, true);
+std::pair<ResponseHead, uint32_t> HttpClient::send(uint32_t requestId, const std::string& owner) {
+  auto transfer = take(requests_, requestId, owner, true);
   if (!transfer) throw std::runtime_error("Unknown request id " + std::to_string(requestId));
   std::unique_lock lock(transfer->mutex);
   transfer->changed.wait(lock, [&] { return transfer->headReady || transfer->finished || transfer->cancelled; });
@@ -381,17 +446,31 @@ std::pair<ResponseHead, uint32_t> HttpClient::send(uint32_t requestId) {
   return {head, bodyId};
 }
 
-BodyChunk HttpClient::readBody(uint32_t bodyId) {
-  return *read(bodyId, true);
+BodyChunk HttpClient::readBody(uint32_t bodyId, const std::string& owner) {
+  return *read(bodyId, owner, true);
 }
 
-std::optional<BodyChunk> HttpClient::readBodyNow(uint32_t bodyId) {
-  return read(bodyId, false);
+std::optional<BodyChunk> HttpClient::readBodyNow(uint32_t bodyId, const std::string& owner) {
+  return read(bodyId, owner, false);
 }
 
-std::optional<BodyChunk> HttpClient::read(uint32_t bodyId, bool wait) {
-  auto transfer = take(bodies_, bodyId, false);
+std::optional<BodyChunk> HttpClient::read(uint32_t bodyId, const std::string& owner, bool wait) {
+  auto transfer = take(bodies_, bodyId, owner, false);
   if (!transfer) throw std::runtime_error("Unknown body id " + std::to_string(bodyId));
+  {
+    // A read frees the region the previous one handed out: two at once would free each other's.
+    std::lock_guard guard(mutex_);
+    if (transfer->reading) throw CommandArgumentError("Body " + std::to_string(bodyId) + " is being read already");
+    transfer->reading = true;
+  }
+  struct Done {
+    std::mutex& mutex;
+    Transfer& transfer;
+    ~Done() {
+      std::lock_guard guard(mutex);
+      transfer.reading = false;
+    }
+  } done{mutex_, *transfer};
   BodyChunk chunk{transfer->body, {}};
   try {
     if (wait) {
@@ -402,15 +481,15 @@ std::optional<BodyChunk> HttpClient::read(uint32_t bodyId, bool wait) {
       return std::nullopt;
     }
   } catch (const std::runtime_error&) {
-    take(bodies_, bodyId, true);
+    take(bodies_, bodyId, owner, true);
     throw;
   }
-  if (chunk.region.end) take(bodies_, bodyId, true);
+  if (chunk.region.end) take(bodies_, bodyId, owner, true);
   return chunk;
 }
 
-void HttpClient::cancel(uint32_t requestId) {
-  auto transfer = take(requests_, requestId, true);
+void HttpClient::cancel(uint32_t requestId, const std::string& owner) {
+  auto transfer = take(requests_, requestId, owner, true);
   if (!transfer) return;
   transfer->body->cancel();
   std::lock_guard lock(transfer->mutex);
@@ -418,8 +497,8 @@ void HttpClient::cancel(uint32_t requestId) {
   transfer->changed.notify_all();
 }
 
-void HttpClient::cancelBody(uint32_t bodyId) {
-  auto transfer = take(bodies_, bodyId, true);
+void HttpClient::cancelBody(uint32_t bodyId, const std::string& owner) {
+  auto transfer = take(bodies_, bodyId, owner, true);
   if (!transfer) return;
   transfer->body->cancel();
   std::lock_guard lock(transfer->mutex);

@@ -70,20 +70,23 @@ class HttpClient {
   // (send, readBody, writeBody) return with an error, so their threads can be joined next.
   void shutdown();
 
+  // Requests and bodies belong to the window that fetched them (`owner`, its label): another
+  // window's calls on their ids are refused (CommandArgumentError), as is a read of a body while
+  // another read of it is under way.
   // Throws CommandArgumentError for a refused request (scope, method, headers, danger options).
-  uint32_t fetch(FetchRequest request);
+  uint32_t fetch(FetchRequest request, const std::string& owner);
   // The next piece of a streamed request body. Throws CommandArgumentError for more bytes than
   // announced, std::runtime_error when the transfer has ended or was cancelled.
-  void writeBody(uint32_t requestId, std::string piece);
+  void writeBody(uint32_t requestId, const std::string& owner, std::string piece);
   // The response head and the id of its body. Throws std::runtime_error on failure or cancellation.
-  std::pair<ResponseHead, uint32_t> send(uint32_t requestId);
+  std::pair<ResponseHead, uint32_t> send(uint32_t requestId, const std::string& owner);
   // Throws std::runtime_error for an unknown or cancelled body and the transfer's error once
   // everything before it was read. A body is forgotten after its last chunk.
-  BodyChunk readBody(uint32_t bodyId);
+  BodyChunk readBody(uint32_t bodyId, const std::string& owner);
   // readBody without waiting, for the main thread: nothing when a full batch is not there yet.
-  std::optional<BodyChunk> readBodyNow(uint32_t bodyId);
-  void cancel(uint32_t requestId);
-  void cancelBody(uint32_t bodyId);
+  std::optional<BodyChunk> readBodyNow(uint32_t bodyId, const std::string& owner);
+  void cancel(uint32_t requestId, const std::string& owner);
+  void cancelBody(uint32_t bodyId, const std::string& owner);
   // Forgets the cookies the service receives (sign-out), on disk too.
   void forgetSessionCookies();
 
@@ -97,8 +100,11 @@ class HttpClient {
   static constexpr size_t kMaxTransfers = 32;
 
  private:
-  std::optional<BodyChunk> read(uint32_t bodyId, bool wait);
-  std::shared_ptr<Transfer> take(std::map<uint32_t, std::shared_ptr<Transfer>>& table, uint32_t id, bool erase);
+  std::optional<BodyChunk> read(uint32_t bodyId, const std::string& owner, bool wait);
+  // The transfer of `id` in `table` (nullptr when unknown), erased from it when `erase`; throws
+  // CommandArgumentError when it belongs to another window than `owner`.
+  std::shared_ptr<Transfer> take(std::map<uint32_t, std::shared_ptr<Transfer>>& table, uint32_t id,
+                                 const std::string& owner, bool erase);
 
   UrlScope scope_;
   std::shared_ptr<CookieJar> jar_;

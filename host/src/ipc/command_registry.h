@@ -47,14 +47,15 @@ class CommandRegistry {
                              }});
   }
 
-  // A background command with a quick path (see Bound::quick); both get the same arguments.
+  // A background command with a quick path (see Bound::quick); both get the caller and the same
+  // arguments.
   template <class Args, class Quick, class Handler>
   void addWithQuickPath(std::string name, Quick quick, Handler handler) {
     insert(std::move(name), {RunOn::Background, [quick = std::move(quick), handler = std::move(handler)](
                                                     const Caller& caller, ArgReader& reader) {
                                auto args = std::make_shared<Args>(Args::parse(reader));
                                return Bound{[handler, caller, args] { return invoke(handler, caller, *args); },
-                                            [quick, args]() -> std::optional<Answer> { return quick(*args); }};
+                                            [quick, caller, args]() -> std::optional<Answer> { return quick(caller, *args); }};
                              }});
   }
 

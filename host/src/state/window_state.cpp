@@ -94,4 +94,10 @@ void WindowStateStore::put(const std::string& label, const WindowState& state) {
   states_[label] = state;
 }
 
+void WindowStateStore::keepOnly(const std::vector<std::string>& labels) {
+  std::erase_if(states_, [&](const auto& entry) {
+    return std::find(labels.begin(), labels.end(), entry.first) == labels.end();
+  });
+}
+
 }  // namespace quenby

@@ -37,6 +37,8 @@ class WindowStateStore {
   void save() const;  // atomically; failures are logged
   const WindowState* find(const std::string& label) const;
   void put(const std::string& label, const WindowState& state);
+  // Forgets every label but these (windows once opened and gone for good leave nothing behind).
+  void keepOnly(const std::vector<std::string>& labels);
   const std::filesystem::path& file() const { return file_; }
 
  private:

@@ -2,11 +2,33 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+#include <sstream>
 #include <stdexcept>
 
 #include "updater/semver.h"
 
 namespace quenby {
+
+void checkSignedRelease(std::string_view trustedComment, std::string_view offeredVersion,
+                        std::string_view currentVersion, std::string_view platform) {
+  std::map<std::string, std::string, std::less<>> fields;
+  std::istringstream words{std::string(trustedComment)};
+  for (std::string word; words >> word;)
+    if (size_t colon = word.find(':'); colon != std::string::npos) fields.emplace(word.substr(0, colon), word.substr(colon + 1));
+  auto signedVersion = fields.contains("version") ? parseSemanticVersion(fields["version"]) : std::nullopt;
+  if (!signedVersion) throw std::runtime_error("the package's signature names no version");
+  auto offered = parseSemanticVersion(offeredVersion);
+  auto running = parseSemanticVersion(currentVersion);
+  if (!offered || !running || compareVersions(*signedVersion, *offered) != 0)
+    throw std::runtime_error("the package is signed for version " + fields["version"] + ", not " +
+                             std::string(offeredVersion));
+  if (compareVersions(*signedVersion, *running) <= 0)
+    throw std::runtime_error("the package's version " + fields["version"] + " is not newer than the running " +
+                             std::string(currentVersion));
+  if (!fields.contains("platform") || fields["platform"] != platform)
+    throw std::runtime_error("the package is signed for another platform than " + std::string(platform));
+}
 
 std::optional<UpdateOffer> readManifest(std::string_view json, std::string_view currentVersion,
                                         std::string_view platform) {

@@ -51,7 +51,7 @@ MinisignPublicKey parseMinisignPublicKey(std::string_view text) {
   return {bytes->substr(2, 8), bytes->substr(10, 32)};
 }
 
-void verifyMinisign(std::string_view data, std::string_view signatureText, const MinisignPublicKey& key) {
+std::string verifyMinisign(std::string_view data, std::string_view signatureText, const MinisignPublicKey& key) {
   initSodium();
   auto lines = linesOf(unwrap(signatureText));
   if (lines.size() < 4 || !lines[0].starts_with("untrusted comment:") || !lines[2].starts_with("trusted comment: "))
@@ -85,6 +85,7 @@ void verifyMinisign(std::string_view data, std::string_view signatureText, const
                                   reinterpret_cast<const unsigned char*>(covered.data()), covered.size(),
                                   publicKey) != 0)
     throw std::runtime_error("the trusted comment's signature does not verify");
+  return trustedComment;
 }
 
 }  // namespace quenby

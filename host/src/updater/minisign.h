@@ -16,7 +16,8 @@ MinisignPublicKey parseMinisignPublicKey(std::string_view text);
 // Verifies `data` against a minisign signature file (its text, or the base64 of its text, as
 // update manifests carry it): the key id must match, the signature over the data ("Ed": the
 // data itself, "ED": its BLAKE2b-512 hash) must verify, and so must the global signature over
-// the signature and the trusted comment. Throws std::runtime_error naming the first failure.
-void verifyMinisign(std::string_view data, std::string_view signatureText, const MinisignPublicKey& key);
+// the signature and the trusted comment. Returns the trusted comment, which the signature vouches
+// for. Throws std::runtime_error naming the first failure.
+std::string verifyMinisign(std::string_view data, std::string_view signatureText, const MinisignPublicKey& key);
 
 }  // namespace quenby

@@ -45,8 +45,12 @@ class Updater {
   // Both; throws std::runtime_error and changes nothing when any step fails.
   void downloadAndInstall(const UpdateOffer& offer, const DownloadProgress& progress) const;
 
+  // Larger responses are refused before they fill memory.
+  static constexpr size_t kMaxManifestBytes = 1024 * 1024;
+  static constexpr size_t kMaxPackageBytes = 512 * 1024 * 1024;
+
  private:
-  std::string get(const std::string& url, const DownloadProgress* progress) const;
+  std::string get(const std::string& url, size_t limit, const DownloadProgress* progress) const;
 
   UpdaterSettings settings_;
   MinisignPublicKey key_;

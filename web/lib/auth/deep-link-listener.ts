@@ -15,7 +15,7 @@ export function startDeepLinkListener(context: DeepLinkContext = {}): () => void
 	let queue = Promise.resolve();
 	const handle = (url: unknown) => {
 		if (typeof url !== 'string') return;
-		queue = queue.then(() => handleDeepLink(url, context)).catch(() => undefined);
+		queue = queue.then(() => handleDeepLink(url, { windowLabel: bridge.label, ...context })).catch(() => undefined);
 	};
 	return bridge.listen(SECOND_LAUNCH_EVENT, handle);
 }

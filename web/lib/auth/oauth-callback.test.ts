@@ -61,6 +61,16 @@ describe('desktop sign-in callback', () => {
 		expect(host.sent).toHaveLength(1);
 	});
 
+	it('leaves the callback to the main window: another window spends nothing', async () => {
+		const state = beginPendingSignIn(pending, 'google');
+		const url = link(`token=${TOKEN}&returnTo=%2F&state=${state}`);
+		await handleDeepLink(url, { ...context, windowLabel: 'window-2' });
+		expect(host.sent).toHaveLength(0);
+		expect(go).not.toHaveBeenCalled();
+		await handleDeepLink(url, { ...context, windowLabel: 'main' });
+		expect(go).toHaveBeenCalledWith('/dashboard');
+	});
+
 	it.each([
 		['the answer names a page', { success: true, returnTo: '/org-1/settings' }, '/p', '/org-1/settings'],
 		['the answer names none: the link decides', { success: true }, '/p?x=1', '/p?x=1'],

@@ -12,6 +12,8 @@ export interface DeepLinkContext {
 	session?: KeyValueStore;
 	go?: (address: string) => void;
 	now?: number;
+	/** The host window this page runs in; links reach every window, sign-in belongs to `main`. */
+	windowLabel?: string;
 }
 
 /** Handles one quenby:// link the host handed over. Never logs the one-time token. */
@@ -29,6 +31,9 @@ export async function handleDeepLink(url: string, context: DeepLinkContext = {})
 		else go(target);
 		return;
 	}
+
+	// Only one window may spend the one-time token; the others would show a failed exchange.
+	if ((context.windowLabel ?? 'main') !== 'main') return;
 
 	const pending = context.pending ?? browserStorage('localStorage');
 	const verdict = pending

@@ -103,15 +103,15 @@ std::string webViewVersion() {
 }
 
 std::filesystem::path executablePath() {
-  // An AppImage runs from a mount; the file to replace is the image itself.
-  if (const char* image = std::getenv("APPIMAGE"); image && *image) return image;
+  // The running file itself, never what the environment names: an update writes here.
   std::error_code error;
   auto path = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path() : path;
 }
 
 std::string bundleType() {
-  return std::getenv("APPIMAGE") ? "appimage" : "deb";
+  // The only bundle the project builds; the environment does not choose it.
+  return "deb";
 }
 
 }  // namespace quenby::platform

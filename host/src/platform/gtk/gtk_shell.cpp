@@ -4,6 +4,10 @@
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -33,7 +37,7 @@ GApplicationFlags singleInstanceFlags() {
 }
 
 // Where the page-channel extension lies: beside the executable in a build tree, in the library
-// folder of an installation (inside an AppImage's mount too, hence the running file, not $APPIMAGE).
+// folder of an installation.
 std::filesystem::path webExtensionsFolder() {
   std::error_code error;
   auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -42,6 +46,25 @@ std::filesystem::path webExtensionsFolder() {
                       executable.parent_path().parent_path() / "lib" / "quenby" / "web-extensions"})
     if (std::filesystem::exists(folder / "libquenby-page-channel.so", error)) return folder;
   return {};
+}
+
+// WebKit's web-process sandbox needs bubblewrap and user namespaces; without them its web
+// processes would not start at all. A child tries to make a user namespace, as bubblewrap will.
+bool sandboxCanStart(std::string& missing) {
+  gchar* bubblewrap = g_find_program_in_path("bwrap");
+  g_free(bubblewrap);
+  if (!bubblewrap) {
+    missing = "bubblewrap (bwrap) is not installed";
+    return false;
+  }
+  pid_t child = fork();
+  if (child == 0) _exit(unshare(CLONE_NEWUSER) == 0 ? 0 : 1);
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    missing = "this system does not allow user namespaces";
+    return false;
+  }
+  return true;
 }
 
 GdkPixbuf* loadIcon(std::string_view png) {
@@ -149,8 +172,15 @@ class GtkShell final : public Shell {
     g_object_unref(manager);
     std::string scheme = setup_.appOrigin.substr(0, setup_.appOrigin.find(':'));
     webkit_web_context_register_uri_scheme(context_, scheme.c_str(), &GtkShell::onSchemeRequest, this, nullptr);
+    std::string missing;
+    bool sandboxed = sandboxCanStart(missing);
+    if (sandboxed)
+      webkit_web_context_set_sandbox_enabled(context_, TRUE);
+    else
+      std::fprintf(stderr, "quenby: web content runs without its sandbox: %s\n", missing.c_str());
     // Without the page-channel extension the page still reaches every command, more slowly.
     if (auto folder = webExtensionsFolder(); !folder.empty()) {
+      if (sandboxed) webkit_web_context_add_path_to_sandbox(context_, folder.c_str(), TRUE);
       webkit_web_context_set_web_extensions_directory(context_, folder.c_str());
       webkit_web_context_set_web_extensions_initialization_user_data(context_,
                                                                      g_variant_new_string(setup_.appOrigin.c_str()));

@@ -6,9 +6,13 @@
 namespace quenby::platform::gtk {
 namespace {
 
-void addScript(WebKitUserContentManager* manager, const std::string& source) {
+// Injected only into documents of the app's origin: a page of any other origin the window shows
+// never sees the bridge.
+void addScript(WebKitUserContentManager* manager, const std::string& source, const std::string& appOrigin) {
+  std::string pattern = appOrigin + "/*";
+  const char* allowed[] = {pattern.c_str(), nullptr};
   WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }
@@ -31,14 +35,15 @@ GtkHostWindow::GtkHostWindow(GtkApplication* application, const WindowOptions& o
                              WindowEvents events)
     : label_(options.label), events_(std::move(events)), setup_(setup) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  addScript(content, bridgeScript(label_, setup.serviceUrl, setup.publicUrl));
-  addScript(content, externalLinkScript());
+  addScript(content, bridgeScript(label_, setup.serviceUrl, setup.publicUrl), setup.appOrigin);
+  addScript(content, externalLinkScript(), setup.appOrigin);
   view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context, "user-content-manager",
                                        content, "is-controlled-by-automation", setup.automation, nullptr));
   g_object_unref(content);
   WebKitSettings* settings = webkit_web_view_get_settings(view_);
   webkit_settings_set_enable_developer_extras(settings, setup.developerTools);
-  webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+  // Turned on per document, for the app's own (onLoadChanged).
+  webkit_settings_set_javascript_can_access_clipboard(settings, FALSE);
 
   window_ = GTK_WINDOW(gtk_application_window_new(application));
   gtk_window_set_title(window_, options.title.c_str());
@@ -287,6 +292,9 @@ gboolean GtkHostWindow::onButtonPress(GtkWidget*, GdkEventButton* event, gpointe
 void GtkHostWindow::onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   auto* self = static_cast<GtkHostWindow*>(data);
   if (event == WEBKIT_LOAD_STARTED) self->ready_ = false;
+  if (event == WEBKIT_LOAD_COMMITTED)
+    webkit_settings_set_javascript_can_access_clipboard(webkit_web_view_get_settings(self->view_),
+                                                        self->setup_.policy->isApp(self->page().origin));
   if (event != WEBKIT_LOAD_FINISHED) return;
   self->ready_ = true;
   auto pending = std::move(self->pending_);
@@ -307,7 +315,7 @@ gboolean GtkHostWindow::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
     webkit_policy_decision_ignore(decision);
     return TRUE;
   }
-  switch (self->setup_.policy->navigation(self->page(), uri ? uri : "")) {
+  switch (self->setup_.policy->navigation(self->page(), uri ? uri : "", webkit_navigation_action_is_redirect(action))) {
     case CallerPolicy::Action::Allow:
       return FALSE;
     case CallerPolicy::Action::OpenExternally:
