@@ -55,10 +55,14 @@ AssetTable::AssetTable(std::string_view blob) : blob_(blob) {
   buckets_ = u32At(blob, 8);
   size_t scripts = u32At(blob, 12), styles = u32At(blob, 16);
   if (buckets_ == 0) throw std::runtime_error("asset table without buckets");
+  // The counts must fit in the blob before anything is reserved for them.
+  if (buckets_ > (blob.size() - 20) / 4) throw std::runtime_error("asset table truncated");
+  entriesOffset_ = 20 + 4 * buckets_;
+  if (count_ > (blob.size() - entriesOffset_) / 20) throw std::runtime_error("asset table truncated");
+  size_t hashTable = entriesOffset_ + 20 * count_;
+  if (scripts + styles > (blob.size() - hashTable) / 8) throw std::runtime_error("asset table truncated");
   displacements_.reserve(buckets_);
   for (size_t i = 0; i < buckets_; ++i) displacements_.push_back(u32At(blob, 20 + 4 * i));
-  entriesOffset_ = 20 + 4 * buckets_;
-  size_t hashTable = entriesOffset_ + 20 * count_;
   for (size_t i = 0; i < scripts + styles; ++i) {
     auto text = sliceOf(blob, u32At(blob, hashTable + 8 * i), u32At(blob, hashTable + 8 * i + 4));
     (i < scripts ? scriptHashes_ : styleHashes_).push_back(text);

@@ -47,15 +47,20 @@ class CommandRegistry {
                              }});
   }
 
-  // A background command with a quick path (see Bound::quick); both get the caller and the same
-  // arguments.
+  // A background command with a quick path (see Bound::quick); both get the same arguments, and
+  // the caller when they take one.
   template <class Args, class Quick, class Handler>
   void addWithQuickPath(std::string name, Quick quick, Handler handler) {
     insert(std::move(name), {RunOn::Background, [quick = std::move(quick), handler = std::move(handler)](
                                                     const Caller& caller, ArgReader& reader) {
                                auto args = std::make_shared<Args>(Args::parse(reader));
                                return Bound{[handler, caller, args] { return invoke(handler, caller, *args); },
-                                            [quick, caller, args]() -> std::optional<Answer> { return quick(caller, *args); }};
+                                            [quick, caller, args]() -> std::optional<Answer> {
+                                              if constexpr (std::is_invocable_v<const Quick&, const Caller&, Args&>)
+                                                return quick(caller, *args);
+                                              else
+                                                return quick(*args);
+                                            }};
                              }});
   }
 
