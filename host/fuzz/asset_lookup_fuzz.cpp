@@ -9,10 +9,11 @@
 namespace {
 
 const quenby::AssetTable& table() {
-  static const std::string blob = quenby::buildAssetBlob(
-      {{"/index.html", "<!doctype html><script>boot()</script>"}, {"/app.js", "boot()"}, {"/docs/index.html", "d"},
-       {"/a b.html", "space"}},
-      1);
+  static const std::string blob = quenby::buildAssetBlob({{"/index.html", "<!doctype html><script>boot()</script>"},
+                                                          {"/app.js", "boot()"},
+                                                          {"/docs/index.html", "d"},
+                                                          {"/a b.html", "space"}},
+                                                         1);
   static const quenby::AssetTable table(blob);
   return table;
 }

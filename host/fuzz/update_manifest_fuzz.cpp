@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       auto offered = quenby::parseSemanticVersion(offer->version);
       auto running = quenby::parseSemanticVersion("0.2.2");
       // Only a newer version with a package and its signature is ever offered.
-      if (!offered || quenby::compareVersions(*offered, *running) <= 0 || offer->url.empty() || offer->signature.empty())
+      if (!offered || quenby::compareVersions(*offered, *running) <= 0 || offer->url.empty() ||
+          offer->signature.empty())
         __builtin_trap();
     }
   } catch (const std::runtime_error&) {

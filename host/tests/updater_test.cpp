@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <fstream>
@@ -93,9 +93,9 @@ TEST(SignedRelease, ThePackageMustBeSignedForTheOfferedNewerVersionAndThisPlatfo
   } cases[] = {
       {"version:0.3.0 platform:linux-x86_64", "0.3.0", nullptr},
       {"timestamp:1765900000\tversion:v0.3.0\tplatform:linux-x86_64", "0.3.0", nullptr},
-      {"version:0.2.1 platform:linux-x86_64", "0.3.0", "signed for version 0.2.1"},   // an old build replayed
-      {"version:0.2.2 platform:linux-x86_64", "0.2.2", "not newer"},                   // the running one
-      {"version:0.3.0 platform:darwin-aarch64", "0.3.0", "another platform"},          // another platform's
+      {"version:0.2.1 platform:linux-x86_64", "0.3.0", "signed for version 0.2.1"},  // an old build replayed
+      {"version:0.2.2 platform:linux-x86_64", "0.2.2", "not newer"},                 // the running one
+      {"version:0.3.0 platform:darwin-aarch64", "0.3.0", "another platform"},        // another platform's
       {"version:0.3.0", "0.3.0", "another platform"},
       {"platform:linux-x86_64", "0.3.0", "names no version"},
       {"quenby 9.9.9", "9.9.9", "names no version"},
@@ -215,10 +215,10 @@ TEST_F(MinisignTest, AGenuinePackageOfAnOlderBuildIsRefusedAndATooLargeManifestT
                    .target = target,
                    .allowPlainHttp = true});
   auto offerSignedAs = [&](const char* comment) {
-    nlohmann::json document = {{"version", "9.9.9"},
-                               {"platforms",
-                                {{"linux-x86_64",
-                                  {{"url", origin + "/package"}, {"signature", base64Encode(sign(package, "", comment))}}}}}};
+    nlohmann::json document = {
+        {"version", "9.9.9"},
+        {"platforms",
+         {{"linux-x86_64", {{"url", origin + "/package"}, {"signature", base64Encode(sign(package, "", comment))}}}}}};
     manifest = document.dump();
     return updater.check();
   };

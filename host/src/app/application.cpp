@@ -73,8 +73,7 @@ Application::Application(int argc, char** argv)
                 .visibilityChanged =
                     [this](platform::Window& window, bool visible) {
                       if (window.label() == "main") app_->mainVisibilityChanged(visible);
-                    }}) {
-}
+                    }}) {}
 
 Application::~Application() {
   shutdown();

@@ -18,8 +18,8 @@ LaunchOptions readLaunchOptions(const std::vector<std::string>& arguments, bool 
   LaunchOptions options;
   options.serviceUrl = builtServiceUrl;
   std::string publicUrl = builtPublicUrl;
-  options.automation =
-      development && arguments.size() > 1 && std::find(arguments.begin() + 1, arguments.end(), "--automation") != arguments.end();
+  options.automation = development && arguments.size() > 1 &&
+                       std::find(arguments.begin() + 1, arguments.end(), "--automation") != arguments.end();
   static const std::regex kLoopback("--service-url=(http://127\\.0\\.0\\.1:[0-9]{1,5})");
   static const std::regex kLoopbackPublic("--public-url=(http://(127\\.0\\.0\\.1|localhost):[0-9]{1,5})");
   for (const auto& argument : arguments) {

@@ -86,7 +86,9 @@ void registerHttpCommands(CommandRegistry& c, HttpClient& http) {
       RunOn::Background);
   c.add<WriteBodyArgs>(
       "http.write_body",
-      [&http](const Caller& caller, WriteBodyArgs& args) { http.writeBody(args.rid, caller.label, std::move(args.piece)); },
+      [&http](const Caller& caller, WriteBodyArgs& args) {
+        http.writeBody(args.rid, caller.label, std::move(args.piece));
+      },
       RunOn::Background);
   c.add<RidArgs>(
       "http.send",
@@ -108,7 +110,8 @@ void registerHttpCommands(CommandRegistry& c, HttpClient& http) {
         return chunk ? std::optional(bodyAnswer(*chunk)) : std::nullopt;
       },
       [&http](const Caller& caller, RidArgs& args) { return bodyAnswer(http.readBody(idOf(args), caller.label)); });
-  c.add<RidArgs>("http.cancel", [&http](const Caller& caller, RidArgs& args) { http.cancel(idOf(args), caller.label); });
+  c.add<RidArgs>("http.cancel",
+                 [&http](const Caller& caller, RidArgs& args) { http.cancel(idOf(args), caller.label); });
   c.add<RidArgs>("http.cancel_body",
                  [&http](const Caller& caller, RidArgs& args) { http.cancelBody(idOf(args), caller.label); });
   c.add<NoArgs>(

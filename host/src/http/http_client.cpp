@@ -30,8 +30,8 @@ struct Transfer {
   bool cancelled = false;
   std::string error;
   ResponseHead head;
-  std::string location;  // of the response being received
-  int locations = 0;     // its Location headers
+  std::string location;    // of the response being received
+  int locations = 0;       // its Location headers
   std::string redirectTo;  // set when the response is a redirect the host follows next
   long redirectsFollowed = 0;
   std::shared_ptr<BodyRing> body;
@@ -82,9 +82,10 @@ bool followsRedirect(long status) {
 // Headers that decide where and how the request travels, or whose cookies it carries: the host
 // sets them, never the page (a page-chosen Host would send another host's cookies from the jar).
 bool isRefusedRequestHeader(const std::string& lowered) {
-  static constexpr std::string_view kRefused[] = {"host", "cookie", "connection", "content-length",
-                                                  "transfer-encoding", "te", "upgrade"};
-  return lowered.starts_with("proxy-") || std::find(std::begin(kRefused), std::end(kRefused), lowered) != std::end(kRefused);
+  static constexpr std::string_view kRefused[] = {"host", "cookie", "connection", "content-length", "transfer-encoding",
+                                                  "te",   "upgrade"};
+  return lowered.starts_with("proxy-") ||
+         std::find(std::begin(kRefused), std::end(kRefused), lowered) != std::end(kRefused);
 }
 
 std::string resolveAgainst(const std::string& base, const std::string& location) {
@@ -401,7 +402,8 @@ std::shared_ptr<Transfer> HttpClient::take(std::map<uint32_t, std::shared_ptr<Tr
   auto found = table.find(id);
   if (found == table.end()) return nullptr;
   auto transfer = found->second;
-  if (transfer->owner != owner) throw CommandArgumentError("Request " + std::to_string(id) + " belongs to another window");
+  if (transfer->owner != owner)
+    throw CommandArgumentError("Request " + std::to_string(id) + " belongs to another window");
   if (erase) table.erase(found);
   return transfer;
 }

@@ -95,9 +95,8 @@ void WindowStateStore::put(const std::string& label, const WindowState& state) {
 }
 
 void WindowStateStore::keepOnly(const std::vector<std::string>& labels) {
-  std::erase_if(states_, [&](const auto& entry) {
-    return std::find(labels.begin(), labels.end(), entry.first) == labels.end();
-  });
+  std::erase_if(
+      states_, [&](const auto& entry) { return std::find(labels.begin(), labels.end(), entry.first) == labels.end(); });
 }
 
 }  // namespace quenby

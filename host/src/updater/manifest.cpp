@@ -15,7 +15,8 @@ void checkSignedRelease(std::string_view trustedComment, std::string_view offere
   std::map<std::string, std::string, std::less<>> fields;
   std::istringstream words{std::string(trustedComment)};
   for (std::string word; words >> word;)
-    if (size_t colon = word.find(':'); colon != std::string::npos) fields.emplace(word.substr(0, colon), word.substr(colon + 1));
+    if (size_t colon = word.find(':'); colon != std::string::npos)
+      fields.emplace(word.substr(0, colon), word.substr(colon + 1));
   auto signedVersion = fields.contains("version") ? parseSemanticVersion(fields["version"]) : std::nullopt;
   if (!signedVersion) throw std::runtime_error("the package's signature names no version");
   auto offered = parseSemanticVersion(offeredVersion);

@@ -85,7 +85,8 @@ std::string Updater::get(const std::string& url, size_t limit, const DownloadPro
 }
 
 std::optional<UpdateOffer> Updater::check() const {
-  return readManifest(get(settings_.endpoint, kMaxManifestBytes, nullptr), settings_.currentVersion, settings_.platform);
+  return readManifest(get(settings_.endpoint, kMaxManifestBytes, nullptr), settings_.currentVersion,
+                      settings_.platform);
 }
 
 std::string Updater::download(const UpdateOffer& offer, const DownloadProgress& progress) const {
