@@ -152,6 +152,18 @@ const bridge = window.__QUENBY__;
 """
 
 
+# A button that calls window.open when clicked: popups need the user's gesture.
+OPEN_BUTTON = """
+const button = document.createElement('button');
+button.id = 'open';
+button.textContent = 'Open';
+button.style.cssText = 'position: fixed; top: 40px; left: 40px; z-index: 2147483647';
+button.onclick = () => window.open(arguments[0]);
+document.body.prepend(button);
+done(true);
+"""
+
+
 def dbus(*args):
     done = subprocess.run(["gdbus", "call", "--session", *args], capture_output=True, text=True, timeout=10)
     assert done.returncode == 0, done.stderr
@@ -316,7 +328,8 @@ class DesktopSuite(unittest.TestCase):
         self.assertEqual(self.session.run("done(typeof window.__QUENBY__)"), "undefined")
         # Dressed up as the bridge, it still hears no deep link, and its window.open opens nothing.
         self.session.run("window.__heard = []; window.__QUENBY__ = {__dispatch: (event, payload) => window.__heard.push(payload)};"
-                         "window.open('https://example.com/popup'); done(true);")
+                         + OPEN_BUTTON, "https://example.com/popup")
+        self.session.click("#open")
         link = "quenby://oauth-callback?token=not-for-you&returnTo=%2F"
         self.assertEqual(subprocess.run([str(self.binary), link], capture_output=True, timeout=30).returncode, 0)
         self.session.run("done(true)")  # after the host's turn that handled the second launch
@@ -326,7 +339,8 @@ class DesktopSuite(unittest.TestCase):
         self.session.navigate(app_page)
         wait_until_settled(self.session)
         self.assertIn("__dispatch", self.session.run("done(Object.keys(window.__QUENBY__).join())"))
-        self.session.run("window.open('https://example.com/after'); done(true);")
+        self.session.run(OPEN_BUTTON, "https://example.com/after")
+        self.session.click("#open")
         self.wait_for_opened("https://example.com/after")
         self.assertNotIn("https://example.com/popup", self.opened.read_text().split())
 
@@ -346,8 +360,9 @@ class DesktopSuite(unittest.TestCase):
                 queue.append(child)
         web = [pid for pid in descendants if Path(f"/proc/{pid}/comm").read_text().startswith("WebKitWebProces")]
         self.assertTrue(web, "no web process found")
-        namespace = os.readlink(f"/proc/{app}/ns/user")
-        self.assertTrue(all(os.readlink(f"/proc/{pid}/ns/user") != namespace for pid in web))
+        # bubblewrap gives it a file system of its own (a mount namespace).
+        namespace = os.readlink(f"/proc/{app}/ns/mnt")
+        self.assertTrue(all(os.readlink(f"/proc/{pid}/ns/mnt") != namespace for pid in web))
 
     def wait_for_opened(self, url):
         deadline = time.time() + 10

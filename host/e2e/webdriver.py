@@ -85,6 +85,12 @@ class Session:
     def set_script_timeout(self, milliseconds):
         self.driver.call("POST", self.path + "/timeouts", {"script": milliseconds})
 
+    def click(self, css):
+        """Clicks the first element matching `css` as a user would (a user gesture for the page)."""
+        found = self.driver.call("POST", self.path + "/element", {"using": "css selector", "value": css})
+        element = next(iter(found.values()))
+        self.driver.call("POST", f"{self.path}/element/{element}/click", {})
+
     def navigate(self, url):
         self.driver.call("POST", self.path + "/url", {"url": url})
 
