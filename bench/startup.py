@@ -1,4 +1,5 @@
-"""Start to first paint and memory: the host against a bare WebKitGTK program, side by side.
+"""Start to first paint, to the sign-in form drawn, and memory: the host against a bare WebKitGTK
+program, side by side.
 
 Usage (from the repository root, after `make build`):
     dbus-run-session -- python3 bench/startup.py build [runs]
@@ -10,8 +11,9 @@ service. Both end on the sign-in screen, as nobody is signed in.
 
 Both run on one Xvfb whose frame buffer is a file (-fbdir); the first paint is the first moment any
 pixel of the screen leaves the black root window, seen from outside, so both are measured the same
-way. Memory is the PSS of the program and every process it started (the WebKit web and network
-processes), 3 seconds after the first paint.
+way. The sign-in form is drawn when the "Log in" button's colour covers a button's worth of the
+screen. Memory is the PSS of the program and every process it started (the WebKit web and network
+processes), 3 seconds after the form is drawn.
 """
 import os
 import shutil
@@ -54,12 +56,23 @@ def start_xvfb(folder):
     return server, ":" + (folder / "display").read_text().strip()
 
 
-def painted(frame_file):
+def pixels(frame_file):
     data = frame_file.read_bytes()
     header = int.from_bytes(data[0:4], "big")  # XWD header size; the colour map follows
     colours = int.from_bytes(data[76:80], "big")
-    pixels = data[header + 12 * colours:]
-    return len(pixels.strip(b"\0")) > 0
+    return data[header + 12 * colours:]
+
+
+def painted(frame):
+    return len(frame.strip(b"\0")) > 0
+
+
+# The light theme's primary colour (#5058f0) as the frame buffer holds it (blue, green, red).
+BUTTON = bytes([0xF0, 0x58, 0x50])
+
+
+def form_drawn(frame):
+    return frame.count(BUTTON) >= 2000
 
 
 def tree(pid):
@@ -97,18 +110,25 @@ def measure(programs, name, display, frame_file):
                XDG_DATA_HOME=str(home / "d"), NO_AT_BRIDGE="1", GDK_DEBUG="no-portals")
     started = time.perf_counter()
     process = subprocess.Popen(programs[name], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    while not painted(frame_file):
-        if time.perf_counter() - started > 30:
-            raise RuntimeError(f"{name} never painted")
+    first_paint = None
+    while True:
+        frame = pixels(frame_file)
+        now = (time.perf_counter() - started) * 1000
+        if first_paint is None and painted(frame):
+            first_paint = now
+        if first_paint is not None and form_drawn(frame):
+            drawn = now
+            break
+        if now > 30000:
+            raise RuntimeError(f"{name} never drew the sign-in form")
         time.sleep(0.002)
-    first_paint = (time.perf_counter() - started) * 1000
     time.sleep(3)
     memory = pss_kib(tree(process.pid)) / 1024
     process.terminate()
     process.wait(timeout=10)
     time.sleep(0.5)  # the web processes follow their parent
     shutil.rmtree(home, ignore_errors=True)
-    return first_paint, memory
+    return first_paint, drawn, memory
 
 
 def main():
@@ -128,16 +148,17 @@ def main():
         for _ in range(runs):
             for name in programs:  # alternate, so drift hits both alike
                 results[name].append(measure(programs, name, display, frame_file))
+        medians = {}
         for name, samples in results.items():
-            paints = [paint for paint, _ in samples]
-            memories = [memory for _, memory in samples]
-            print(f"{name}: first paint median {statistics.median(paints):.0f} ms (min {min(paints):.0f}, max {max(paints):.0f}); "
-                  f"PSS median {statistics.median(memories):.1f} MiB")
-        host_paint = statistics.median(p for p, _ in results["host"])
-        bare_paint = statistics.median(p for p, _ in results["bare"])
-        host_memory = statistics.median(m for _, m in results["host"])
-        bare_memory = statistics.median(m for _, m in results["bare"])
-        print(f"host/bare start: {host_paint / bare_paint:.2f}x; host - bare memory: {host_memory - bare_memory:+.1f} MiB")
+            medians[name] = [statistics.median(sample[i] for sample in samples) for i in range(3)]
+            paints, forms = [sample[0] for sample in samples], [sample[1] for sample in samples]
+            print(f"{name}: first paint median {medians[name][0]:.0f} ms (min {min(paints):.0f}, max {max(paints):.0f}); "
+                  f"sign-in form drawn median {medians[name][1]:.0f} ms (min {min(forms):.0f}, max {max(forms):.0f}); "
+                  f"PSS median {medians[name][2]:.1f} MiB")
+        host, bare = medians["host"], medians["bare"]
+        print(f"host/bare first paint: {host[0] / bare[0]:.2f}x; host/bare sign-in form drawn: {host[1] / bare[1]:.2f}x; "
+              f"host form drawn / bare first paint: {host[1] / bare[0]:.2f}x; host - bare memory: {host[2] - bare[2]:+.1f} MiB; "
+              f"load average {os.getloadavg()[0]:.1f}")
     finally:
         service.terminate()
         service.wait()

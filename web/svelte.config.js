@@ -8,7 +8,8 @@ const out = process.env.QUENBY_WEB_OUT ?? 'build';
 const config = {
 	preprocess: vitePreprocess(),
 	kit: {
-		adapter: adapter({ pages: out, assets: out, fallback: 'index.html', strict: true }),
+		// Brotli and gzip copies of each file, which the local service sends to browsers that take them.
+		adapter: adapter({ pages: out, assets: out, fallback: 'index.html', precompress: true, strict: true }),
 		// The folders follow the project's layout (web/lib, web/routes, …) rather than src/. The
 		// framework has deprecated these overrides, so package.json pins @sveltejs/kit to one exact
 		// version: a newer one is taken only after checking that every entry here still works.

@@ -71,6 +71,7 @@ TEST(AssetTable, PerfectHashIndexesEveryFileOfTheRealFrontEndBuild) {
     EXPECT_EQ(AssetTable::decompress(*entry), file.contents) << file.key;
   }
   EXPECT_FALSE(table.find("/no/such/file.js"));
+  EXPECT_FALSE(table.find("/index.html.br"));
   EXPECT_EQ(table.resolve("/dashboard")->key, "/index.html");
   // The entry document's inline boot script is recorded, so the policy lets it run.
   EXPECT_FALSE(table.scriptHashes().empty());

@@ -7,6 +7,7 @@
 #include "files/durable.h"
 
 #include "core/crypto.h"
+#include "http/encoding.h"
 #include "modules/modules.h"
 #include "seed/demo.h"
 #include "store/migrations.h"
@@ -94,7 +95,7 @@ Service::Service(ServiceConfig config, Clock clock)
         http::send_failure(response, 500, "Injected failure");
         break;
       case http::Fault::Malformed:
-        response.set_content("{\"success\": tru", "application/json");
+        response.set_content("{\"success\": tru", http::kJsonType);
         break;
       case http::Fault::Hang:
         ctx.faults.hang(kHangFor);
@@ -129,7 +130,7 @@ Service::Service(ServiceConfig config, Clock clock)
   modules::register_directory(router);
   modules::register_permissions(router);
   // Last: its fallback answers every path the others did not claim.
-  modules::register_site(router, server_);
+  modules::register_site(router);
 }
 
 Service::~Service() {

@@ -38,6 +38,107 @@ TEST(Site, ServesTheFrontEndWithTheEntryDocumentFallback) {
   std::filesystem::remove_all(web);
 }
 
+// The service's own answer to one GET, undecoded.
+httplib::Result fetch(int port, const std::string& path, const httplib::Headers& headers) {
+  httplib::Client client("127.0.0.1", port);
+  client.set_decompress(false);
+  return client.Get(path, headers);
+}
+
+TEST(Site, SendsTheBuildsCompressedCopiesWithValidatorsAndRanges) {
+  const auto web = std::filesystem::temp_directory_path() / "quenby-site-test-copies";
+  const std::string script = "export const answer = 42;";
+  write(web / "index.html", "<!doctype html><title>Quenby</title>");
+  write(web / "_app" / "immutable" / "app.js", script);
+  write(web / "_app" / "immutable" / "app.js.br", "brotli copy");
+  write(web / "_app" / "immutable" / "app.js.gz", "gzip copy");
+  write(web / "logo.svg", "<svg/>");
+  write(web / "logo.svg.br", "old copy");
+  // A copy older than its file is left alone.
+  std::filesystem::last_write_time(web / "logo.svg.br",
+                                   std::filesystem::last_write_time(web / "logo.svg") - std::chrono::hours(1));
+  TestService service([&](ServiceConfig& config) { config.web_folder = web; });
+
+  struct Case {
+    const char* path;
+    const char* accept;
+    const char* body;
+    const char* encoding;
+  };
+  for (const auto& [path, accept, body, encoding] : std::initializer_list<Case>{
+           {"/_app/immutable/app.js", "gzip, deflate, br", "brotli copy", "br"},
+           {"/_app/immutable/app.js", "gzip", "gzip copy", "gzip"},
+           {"/_app/immutable/app.js", "br;q=0, gzip;q=0.5", "gzip copy", "gzip"},
+           {"/_app/immutable/app.js", "identity", script.c_str(), ""},
+           {"/_app/immutable/app.js", "", script.c_str(), ""},
+           {"/logo.svg", "br", "<svg/>", ""},
+       }) {
+    const auto answer = fetch(service.port(), path, {{"Accept-Encoding", accept}});
+    ASSERT_TRUE(answer) << path << " " << accept;
+    EXPECT_EQ(answer->status, 200) << path << " " << accept;
+    EXPECT_EQ(answer->body, body) << path << " " << accept;
+    EXPECT_EQ(answer->get_header_value("Content-Encoding"), encoding) << path << " " << accept;
+    EXPECT_EQ(answer->get_header_value("Vary"), "Accept-Encoding") << path;
+  }
+
+  // Hashed files are kept for good; the entry document (also as the fallback) is checked each time.
+  const auto immutable = fetch(service.port(), "/_app/immutable/app.js", {{"Accept-Encoding", "identity"}});
+  EXPECT_EQ(immutable->get_header_value("Cache-Control"), "public, max-age=31536000, immutable");
+  for (const auto* path : {"/", "/dashboard", "/logo.svg"}) {
+    const auto answer = fetch(service.port(), path, {});
+    EXPECT_EQ(answer->get_header_value("Cache-Control"), "no-cache") << path;
+    EXPECT_NE(answer->get_header_value("Content-Security-Policy"), "") << path;
+  }
+
+  // A validator of any encoding of this version answers 304; another version gets the file.
+  const auto brotli = fetch(service.port(), "/_app/immutable/app.js", {{"Accept-Encoding", "br"}});
+  const auto tag = brotli->get_header_value("ETag");
+  EXPECT_NE(tag, immutable->get_header_value("ETag"));
+  for (const auto& accept : {"br", "gzip", ""}) {
+    const auto again = fetch(service.port(), "/_app/immutable/app.js", {{"Accept-Encoding", accept}, {"If-None-Match", tag}});
+    EXPECT_EQ(again->status, 304) << accept;
+    EXPECT_TRUE(again->body.empty());
+  }
+  EXPECT_EQ(fetch(service.port(), "/", {{"If-None-Match", fetch(service.port(), "/", {})->get_header_value("ETag")}})->status,
+            304);
+  EXPECT_EQ(fetch(service.port(), "/_app/immutable/app.js", {{"If-None-Match", "\"1-2\""}})->status, 200);
+
+  // Ranges are of the file itself, never of a compressed copy.
+  const auto part = fetch(service.port(), "/_app/immutable/app.js", {{"Accept-Encoding", "br"}, {"Range", "bytes=7-11"}});
+  EXPECT_EQ(part->status, 206);
+  EXPECT_EQ(part->body, "const");
+  EXPECT_EQ(part->get_header_value("Content-Encoding"), "");
+  const auto past = fetch(service.port(), "/_app/immutable/app.js", {{"Range", "bytes=500-"}});
+  EXPECT_EQ(past->status, 416);
+  EXPECT_EQ(past->get_header_value("Content-Range"), "bytes */" + std::to_string(script.size()));
+
+  // Paths outside the build or to hidden files load the entry document instead.
+  write(web / ".secret", "hidden");
+  for (const auto* path : {"/.secret", "/_app/../.secret", "/%2e%2e/quenby-site-test-copies/.secret"})
+    EXPECT_EQ(fetch(service.port(), path, {})->body, "<!doctype html><title>Quenby</title>") << path;
+  std::filesystem::remove_all(web);
+}
+
+TEST(Site, CompressesLargeAnswersQuicklyAndSmallOnesNot) {
+  TestService service;
+  TestClient ava(service);
+  ava.sign_in("ava@harbourline.test");
+  const auto plain = fetch(service.port(), "/api/layout", {{"Cookie", ava.cookie}, {"Accept-Encoding", "identity"}});
+  ASSERT_GT(plain->body.size(), 1400u);
+  EXPECT_EQ(plain->get_header_value("Content-Encoding"), "");
+  for (const auto* accept : {"br", "gzip", "gzip, deflate, br"}) {
+    httplib::Client client("127.0.0.1", service.port());
+    const auto answer = client.Get("/api/layout", {{"Cookie", ava.cookie}, {"Accept-Encoding", accept}});
+    ASSERT_TRUE(answer) << accept;
+    EXPECT_NE(answer->get_header_value("Content-Encoding"), "") << accept;
+    EXPECT_EQ(answer->body, plain->body) << accept;
+  }
+  const auto small = fetch(service.port(), "/api/layout", {{"Accept-Encoding", "br"}});
+  EXPECT_EQ(small->status, 401);
+  EXPECT_EQ(small->get_header_value("Content-Encoding"), "");
+  EXPECT_EQ(json::parse(small->body)["success"], false);
+}
+
 TEST(Site, ServesUpdatesOnlyFromTheirFolder) {
   const auto updates = std::filesystem::temp_directory_path() / "quenby-site-test-updates";
   write(updates / "latest.json", R"({"version":"9.9.9"})");

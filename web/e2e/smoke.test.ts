@@ -4,7 +4,8 @@ test('the built app loads and runs on the web', async ({ page }) => {
 	const errors: string[] = [];
 	page.on('pageerror', (error) => errors.push(error.message));
 	await page.goto('/');
-	await expect(page).toHaveTitle('Quenby');
+	// Signed out, the app has often moved on to sign-in by now.
+	await expect(page).toHaveTitle(/Quenby$/);
 	await expect(page.locator('meta[name="theme-color"]')).toHaveAttribute('content', '#646cff');
 	expect(errors).toEqual([]);
 });

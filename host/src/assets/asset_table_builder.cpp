@@ -92,6 +92,12 @@ std::vector<AssetFile> collectAssetFiles(const std::filesystem::path& root) {
   std::vector<AssetFile> files;
   for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
     if (!item.is_regular_file()) continue;
+    // The web build's compressed copies (NAME.br, NAME.gz) are for the local service; the table
+    // compresses each file itself.
+    const auto extension = item.path().extension();
+    if ((extension == ".br" || extension == ".gz") &&
+        std::filesystem::is_regular_file(std::filesystem::path(item.path()).replace_extension()))
+      continue;
     AssetFile file;
     file.key = "/" + std::filesystem::relative(item.path(), root).generic_string();
     if (!readWholeFile(item.path(), file.contents)) throw std::runtime_error("cannot read " + item.path().string());

@@ -18,7 +18,8 @@ struct AssetFile {
 //   then the keys, hash texts and brotli data.
 std::string buildAssetBlob(const std::vector<AssetFile>& files, int brotliQuality = 11);
 
-// Every regular file under `root`, keyed by its absolute path from `root`.
+// Every regular file under `root` but the build's compressed copies of other files, keyed by its
+// absolute path from `root`.
 std::vector<AssetFile> collectAssetFiles(const std::filesystem::path& root);
 
 }  // namespace quenby

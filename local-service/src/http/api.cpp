@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "http/encoding.h"
 #include "http/sessions.h"
 
 namespace quenby::http {
@@ -173,7 +174,7 @@ void send_failure(httplib::Response& response, int status, const std::string& me
   json body{{"success", false}, {"error", message}};
   for (const auto& [key, value] : extra.items()) body[key] = value;
   response.status = status;
-  response.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+  response.set_content(body.dump(-1, ' ', false, json::error_handler_t::replace), kJsonType);
 }
 
 namespace {
@@ -185,7 +186,7 @@ void answer(Call& call, const std::function<json()>& work) {
     if (!call.responded) {
       call.response.status = 200;
       // Text that is not UTF-8 is shown replaced rather than failing the whole answer.
-      call.response.set_content(result.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+      set_json(call.request, call.response, result.dump(-1, ' ', false, json::error_handler_t::replace));
     }
   } catch (const HttpError& error) {
     send_failure(call.response, error.status, error.what(), error.extra);

@@ -21,6 +21,6 @@ void register_directory(http::Router& router);
 void register_permissions(http::Router& router);
 void register_documents(http::Router& router);
 // The update manifest, the outbox and fault endpoints, and the front end with its fallback.
-void register_site(http::Router& router, httplib::Server& server);
+void register_site(http::Router& router);
 
 }  // namespace quenby::modules

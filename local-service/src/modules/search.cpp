@@ -1,6 +1,7 @@
 // Search across what the user may see in the current organisation or project.
 #include "access/access.h"
 #include "core/validation.h"
+#include "http/encoding.h"
 #include "modules/modules.h"
 
 namespace quenby::modules {
@@ -145,7 +146,7 @@ json search(Call& call) {
        {"directory", "mail", "documents", "contracts", "procurement", "settings", "tools", "admin"})
     if (!found[category].empty()) results[category] = found[category];
   const nlohmann::ordered_json answer{{"success", true}, {"results", results}};
-  call.response.set_content(answer.dump(), "application/json");
+  http::set_json(call.request, call.response, answer.dump());
   call.responded = true;
   return json();
 }

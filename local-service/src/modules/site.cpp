@@ -5,6 +5,7 @@
 
 #include "core/crypto.h"
 #include "core/validation.h"
+#include "http/static_files.h"
 #include "modules/modules.h"
 
 namespace quenby::modules {
@@ -104,30 +105,34 @@ std::string front_end_policy(const std::filesystem::path& folder) {
          "object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
 }
 
-void register_front_end(http::Router& router, httplib::Server& server) {
+void register_front_end(http::Router& router) {
   const auto& folder = router.context().config.web_folder;
   if (!folder) return;
   const auto policy = front_end_policy(*folder);
-  server.set_mount_point("/", folder->string(), {{"Content-Security-Policy", policy}, {"X-Frame-Options", "DENY"}});
-  // Every other path that is not an operation loads the single-page app's entry document ("/"
-  // itself is the mount point's index.html).
-  router.get("/*path", access::anyone(), [policy](Call& call) {
-    if (call.param("path").starts_with("api/")) throw HttpError(404, "Not found");
-    send_file(call, *call.ctx.config.web_folder / "index.html", "text/html; charset=utf-8");
-    call.response.set_header("Cache-Control", "no-cache");
+  // A path that names a file of the build gets that file; every other path that is not an
+  // operation loads the single-page app's entry document.
+  const auto page = [policy](Call& call, const std::string& path) {
+    const auto& web = *call.ctx.config.web_folder;
+    if (!http::serve_static(web, path, call.request, call.response)) {
+      if (path.starts_with("api/")) throw HttpError(404, "Not found");
+      if (!http::serve_static(web, "index.html", call.request, call.response)) throw HttpError(404, "Not found");
+    }
+    call.responded = true;
     call.response.set_header("Content-Security-Policy", policy);
     call.response.set_header("X-Frame-Options", "DENY");
     return json();
-  });
+  };
+  router.get("/", access::anyone(), [page](Call& call) { return page(call, "index.html"); });
+  router.get("/*path", access::anyone(), [page](Call& call) { return page(call, call.param("path")); });
 }
 
 }  // namespace
 
-void register_site(http::Router& router, httplib::Server& server) {
+void register_site(http::Router& router) {
   register_updates(router);
   if (router.context().config.dev_endpoints) register_outbox(router);
   if (router.context().config.test_faults) register_faults(router);
-  register_front_end(router, server);
+  register_front_end(router);
 }
 
 }  // namespace quenby::modules
