@@ -1,0 +1,60 @@
+import { demoIds, expect, test } from './fixtures';
+
+const projectRoot = `/${demoIds.hostOrganisation}/${demoIds.project}`;
+
+/** A calendar day `offset` days from today, as a date field takes it. */
+function day(offset: number): string {
+	const date = new Date();
+	date.setDate(date.getDate() + offset);
+	return `${date.getFullYear()}-${String(date.getMonth() + 1).padStart(2, '0')}-${String(date.getDate()).padStart(2, '0')}`;
+}
+
+test('the open items "Due Date" filter keeps only the items due inside the chosen days', async ({ openAs, page }) => {
+	await openAs('host', `${projectRoot}/open-items`);
+	await page.getByRole('radio', { name: 'All Open Items' }).click();
+	const titles = page.locator('tbody tr td:nth-child(2)');
+	await expect(titles).toHaveCount(5);
+
+	await page.getByRole('button', { name: 'Add Filter' }).click();
+	await page.getByRole('option', { name: 'Due Date' }).click();
+	await page.getByLabel('Start').fill(day(0));
+	await page.getByLabel('End').fill(day(10));
+	await page.keyboard.press('Escape');
+	await expect(page.getByRole('list', { name: 'Active filters' })).toContainText(`${day(0)} – ${day(10)}`);
+	// The demo items fall due 2 days ago and in 3, 9, 12 and 35 days.
+	await expect(titles).toHaveText(['RFI-012 Balcony balustrade fixing detail', 'Instruction 007 Level 5 slab set-out']);
+
+	// The range survives a reload through the address.
+	await page.reload();
+	await page.getByRole('radio', { name: 'All Open Items' }).click();
+	await expect(titles).toHaveCount(2);
+});
+
+test('recent activity shows a ten-row skeleton while loading, then filters by "Date"', async ({ openAs, page }) => {
+	let release: () => void = () => undefined;
+	const held = new Promise<void>((resolve) => (release = resolve));
+	await page.route('**/api/project/*/*/recent-activity', async (route) => {
+		await held;
+		await route.continue();
+	});
+	await openAs('host', `${projectRoot}/dashboard`);
+	await page.getByRole('link', { name: 'View all activity' }).click();
+	const skeleton = page.getByRole('status', { name: 'Loading' });
+	await expect(skeleton).toBeVisible();
+	// A header row and ten rows of five cells.
+	await expect(skeleton.locator('.rounded-md.border > div')).toHaveCount(11);
+	await expect(skeleton.locator('.rounded-md.border > div').last().locator('> *')).toHaveCount(5);
+	release();
+	await expect(skeleton).toBeHidden();
+
+	await page.getByRole('radio', { name: 'All Recent Items' }).click();
+	await page.getByRole('button', { name: 'Add Filter' }).click();
+	await page.getByRole('option', { name: 'Date' }).click();
+	await page.getByLabel('Start').fill(day(-1));
+	await page.keyboard.press('Escape');
+	// The demo activity happened 2, 20, 50, 100, 400 and 900 hours ago; the rows are grouped by type.
+	const groups = page.locator('tbody tr button[aria-expanded]');
+	await expect(groups).toHaveCount(2);
+	const shown = (await groups.allTextContents()).map((text) => text.replace(/\s+/g, ' ').trim());
+	expect(shown.sort()).toEqual(['Type: Document (1)', 'Type: Mail (1)']);
+});
