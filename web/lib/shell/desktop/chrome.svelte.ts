@@ -80,9 +80,6 @@ export class DesktopChrome {
 			case 'new-window':
 				await this.openWindow(newWindowLabel(Date.now(), ++this.menuWindows));
 				return;
-			case 'settings':
-				await goto('/settings');
-				return;
 			case 'quit':
 				await this.host.exit(0);
 				return;
