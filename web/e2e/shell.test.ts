@@ -95,6 +95,12 @@ test('an organisation member without settings rights sees its tools but no setti
 		nav.getByRole('group', { name: 'Organisation Tools' }).getByRole('link', { name: 'Tenders' })
 	).toBeVisible();
 	await expect(nav.getByRole('group', { name: 'Organisation Settings' })).toHaveCount(0);
+
+	// The organisation's document templates are a page of its tools.
+	await nav.getByRole('group', { name: 'Organisation Tools' }).getByRole('button', { name: 'Documents' }).click();
+	await nav.getByRole('link', { name: 'Templates' }).click();
+	await expect(page).toHaveURL(`/${hostOrganisation}/tools/document-templates`);
+	await expect(page.getByRole('heading', { name: 'Document Settings' })).toBeVisible();
 });
 
 /** A fresh verified account, signed in, that belongs to the given new organisations (the first one active). */
