@@ -58,3 +58,28 @@ test('recent activity shows a ten-row skeleton while loading, then filters by "D
 	const shown = (await groups.allTextContents()).map((text) => text.replace(/\s+/g, ' ').trim());
 	expect(shown.sort()).toEqual(['Type: Document (1)', 'Type: Mail (1)']);
 });
+
+test('a failed dashboard load offers "Try Again", never the page for users without an organisation', async ({
+	openAs,
+	page
+}) => {
+	let failing = true;
+	await page.route('**/api/dashboard', (route) =>
+		failing ? route.fulfill({ status: 500, json: { error: 'Database is busy' } }) : route.continue()
+	);
+	await openAs('host', '/dashboard');
+	const failure = page.getByRole('alert').filter({ hasText: 'Failed to load dashboard' });
+	await expect(failure).toContainText('Database is busy');
+	await expect(page.getByText('Join Your Team')).toHaveCount(0);
+	failing = false;
+	await failure.getByRole('button', { name: 'Try Again' }).click();
+	await expect(page.getByRole('heading', { name: 'Organisations & Projects' })).toBeVisible();
+});
+
+test('a dashboard load refused for want of a session goes to sign-in', async ({ openAs, page }) => {
+	await page.route('**/api/dashboard', (route) => route.fulfill({ status: 401, json: { error: 'Not signed in' } }));
+	const signIn = page.waitForURL(`/auth?returnTo=${encodeURIComponent('/dashboard')}`);
+	await openAs('host', '/dashboard');
+	await signIn;
+	await expect(page.getByText('Join Your Team')).toHaveCount(0);
+});

@@ -62,7 +62,7 @@ describe('desktop chrome', () => {
 		press('t');
 		await vi.advanceTimersByTimeAsync(0);
 		expect(chrome.tabs.tabs.map((tab) => tab.url)).toEqual(['/o1/dashboard', '/dashboard']);
-		expect(goto).toHaveBeenLastCalledWith('/dashboard');
+		expect(goto).toHaveBeenLastCalledWith('/dashboard', { invalidateAll: false });
 
 		const link = document.createElement('a');
 		link.href = '/o1/p1/mail/inbox';

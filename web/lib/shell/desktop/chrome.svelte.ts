@@ -35,7 +35,7 @@ export class DesktopChrome {
 		this.tabs = new TabStore({
 			storage: safeStorage('localStorage'),
 			session: safeStorage('sessionStorage'),
-			navigate: (url) => goto(url),
+			navigate: (url, reload) => goto(url, { invalidateAll: reload }),
 			dismissWindow: () => dismissWindow(host),
 			newId: () => nanoid()
 		});
