@@ -80,9 +80,16 @@ export const MENUS: Menu[] = [
 	}
 ];
 
-/** Label of a window opened from the File menu (n counts its uses in this window) or with Mod+N. */
-export function newWindowLabel(now: number, menuUses?: number): string {
-	return menuUses === undefined ? `window-${now}` : `window-${menuUses}-${now}`;
+/**
+ * Label of a window opened from the File menu (n counts its uses in this window) or with Mod+N.
+ * Two windows opened within one millisecond must not share a label, so the time part moves on
+ * until the label is not taken.
+ */
+export function newWindowLabel(now: number, taken: (label: string) => boolean, menuUses?: number): string {
+	const label = (time: number) => (menuUses === undefined ? `window-${time}` : `window-${menuUses}-${time}`);
+	let time = now;
+	while (taken(label(time))) time++;
+	return label(time);
 }
 
 export const NEW_WINDOW = {
