@@ -54,7 +54,7 @@ TEST(Organisations, RefusesBadNamesAndPlans) {
 // Lengths are counted in characters, as the forms count them, not in UTF-8 bytes.
 TEST(Organisations, NamesAreCountedInCharacters) {
   std::string accented, emoji;
-  for (int i = 0; i < 50; ++i) accented += "\xc3\xa9";   // é, two bytes
+  for (int i = 0; i < 50; ++i) accented += "\xc3\xa9";       // é, two bytes
   for (int i = 0; i < 51; ++i) emoji += "\xf0\x9f\x8f\x97";  // 🏗, four bytes
   TestService service;
   TestClient noah(service);
@@ -67,8 +67,7 @@ TEST(Organisations, NamesAreCountedInCharacters) {
   ava.sign_in("ava@harbourline.test");
   for (const auto& [name, status] : std::vector<std::pair<std::string, int>>{
            {accented, 200}, {"\xe6\x9d\xb1\xe4\xba\xac" + std::string(48, 'x'), 200}, {emoji, 400}}) {
-    EXPECT_EQ(ava.post("/api/add-project", {{"name", name}, {"organisationId", "harbourline"}}).status, status)
-        << name;
+    EXPECT_EQ(ava.post("/api/add-project", {{"name", name}, {"organisationId", "harbourline"}}).status, status) << name;
   }
 }
 
