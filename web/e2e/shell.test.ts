@@ -275,14 +275,14 @@ test('Ctrl+K opens the search palette on the personal dashboard, scoped to the a
 	await page.keyboard.press('Control+k');
 	const palette = page.getByRole('dialog', { name: 'Search' });
 	await palette.getByPlaceholder('Search across all features...').fill('liam ch');
-	await palette.getByRole('group', { name: 'Directory' }).getByRole('option', { name: /Liam Chen/ }).click();
+	await palette
+		.getByRole('group', { name: 'Directory' })
+		.getByRole('option', { name: /Liam Chen/ })
+		.click();
 	await expect(page).toHaveURL(`/${hostOrganisation}/directory`);
 });
 
-test('entries for the settings pages not built yet are disabled, and no link leads there', async ({
-	openAs,
-	page
-}) => {
+test('entries for the settings pages not built yet are disabled, and no link leads there', async ({ openAs, page }) => {
 	await openAs('member', '/dashboard');
 	// The demo profile lacks a phone number and a date of birth.
 	await expect(page.getByText('Complete Your Profile')).toBeVisible();

@@ -174,8 +174,7 @@ export interface OrganisationDashboardData {
 }
 
 export type DashboardLoad =
-	| { dashboard: Partial<PersonalDashboardData>; error: null }
-	| { dashboard: null; error: string; status: number };
+	{ dashboard: Partial<PersonalDashboardData>; error: null } | { dashboard: null; error: string; status: number };
 
 /**
  * The personal dashboard, or why it could not be loaded: a failed load must never read as "no

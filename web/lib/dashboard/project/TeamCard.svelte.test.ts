@@ -11,11 +11,9 @@ describe('team card', () => {
 			{ organisationUserId: 'g', firstName: 'Grace', lastName: 'Okafor' }
 		];
 		render(TeamCard, { projectId: 'p1', members, visibleIds: undefined, onsaved: () => undefined });
-		const pictures = screen.getAllByRole('listitem').map((item) => item.querySelector('img')?.getAttribute('src') ?? null);
-		expect(pictures).toEqual([
-			'/api/settings/account/profile/avatar/avatars/ava.png',
-			'/api/pictures/liam.png',
-			null
-		]);
+		const pictures = screen
+			.getAllByRole('listitem')
+			.map((item) => item.querySelector('img')?.getAttribute('src') ?? null);
+		expect(pictures).toEqual(['/api/settings/account/profile/avatar/avatars/ava.png', '/api/pictures/liam.png', null]);
 	});
 });
