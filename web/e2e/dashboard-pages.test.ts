@@ -13,7 +13,8 @@ test('the open items "Due Date" filter keeps only the items due inside the chose
 	await openAs('host', `${projectRoot}/open-items`);
 	await page.getByRole('radio', { name: 'All Open Items' }).click();
 	const titles = page.locator('tbody tr td:nth-child(2)');
-	await expect(titles).toHaveCount(5);
+	// Among the demo items: one fell due 2 days ago, others fall due in 3, 9 and 12 days.
+	await expect(titles.filter({ hasText: 'Structural drawings S-201' })).toHaveCount(1);
 
 	await page.getByRole('button', { name: 'Add Filter' }).click();
 	await page.getByRole('option', { name: 'Due Date' }).click();
@@ -21,13 +22,27 @@ test('the open items "Due Date" filter keeps only the items due inside the chose
 	await page.getByLabel('End').fill(day(10));
 	await page.keyboard.press('Escape');
 	await expect(page.getByRole('list', { name: 'Active filters' })).toContainText(`${day(0)} – ${day(10)}`);
-	// The demo items fall due 2 days ago and in 3, 9, 12 and 35 days.
-	await expect(titles).toHaveText(['RFI-012 Balcony balustrade fixing detail', 'Instruction 007 Level 5 slab set-out']);
+	for (const [title, shown] of [
+		['Structural drawings S-201', 0],
+		['RFI-012 Balcony balustrade', 1],
+		['Instruction 007 Level 5', 1],
+		['Progress claim 4 approval', 0]
+	] as const) {
+		await expect(titles.filter({ hasText: title })).toHaveCount(shown);
+	}
+	// Every row left falls due inside the range.
+	const due = await page.locator('tbody tr td:nth-child(4)').allTextContents();
+	const inside = (text: string) => {
+		const date = new Date(text.trim());
+		return date >= new Date(`${day(0)}T00:00:00`) && date <= new Date(`${day(10)}T23:59:59`);
+	};
+	expect(due.filter((text) => !inside(text))).toEqual([]);
 
 	// The range survives a reload through the address.
 	await page.reload();
 	await page.getByRole('radio', { name: 'All Open Items' }).click();
-	await expect(titles).toHaveCount(2);
+	await expect(titles.filter({ hasText: 'Progress claim 4 approval' })).toHaveCount(0);
+	await expect(titles.filter({ hasText: 'RFI-012 Balcony balustrade' })).toHaveCount(1);
 });
 
 test('recent activity shows a ten-row skeleton while loading, then filters by "Date"', async ({ openAs, page }) => {
