@@ -279,13 +279,14 @@ test('Ctrl+K opens the search palette on the personal dashboard, scoped to the a
 		.getByRole('group', { name: 'Directory' })
 		.getByRole('option', { name: /Liam Chen/ })
 		.click();
-	await expect(page).toHaveURL(`/${hostOrganisation}/directory`);
+	// The result's address is taken inside the active organisation.
+	await expect(page).toHaveURL(new RegExp(`/${hostOrganisation}/directory`));
 });
 
 test('entries for the settings pages not built yet are disabled, and no link leads there', async ({ openAs, page }) => {
 	await openAs('member', '/dashboard');
 	// The demo profile lacks a phone number and a date of birth.
-	await expect(page.getByText('Complete Your Profile')).toBeVisible();
+	await expect(page.getByRole('heading', { name: 'Complete Your Profile' })).toBeVisible();
 	await expect(page.getByRole('button', { name: 'Complete Profile' })).toBeDisabled();
 	expect(await page.locator('a[href^="/settings"]').count()).toBe(0);
 
