@@ -16,4 +16,12 @@ fi
 "${service[@]}" &
 service_pid=$!
 trap 'kill "$service_pid" 2>/dev/null || true' EXIT
+# The app's first page load asks the service at once, so the app starts only once the service answers.
+until curl --silent --output /dev/null http://127.0.0.1:8787/; do
+	if ! kill -0 "$service_pid" 2>/dev/null; then
+		echo "The local service did not start." >&2
+		exit 1
+	fi
+	sleep 0.1
+done
 "$build_dir/host/quenby"

@@ -446,6 +446,8 @@ class DesktopSuite(unittest.TestCase):
         size = self.invoke("window.inner_size")["value"]
         self.assertEqual((size["width"], size["height"]), (1000, 700))
         self.assertEqual(self.invoke("deep_link.get_current")["value"], [link])
+        # The page follows the link it was started with.
+        self.session.wait_for("location.pathname.startsWith('/projects/42')", timeout=40)
 
 
 class SignInRoundTrip(unittest.TestCase):

@@ -148,8 +148,9 @@ class ShellChrome(unittest.TestCase):
         self.session.wait_for("!document.querySelector('[role=menu][data-state=open]')")
 
     def press(self, key):
+        """Presses Ctrl+key on the page; callers wait for what the shortcut does."""
         self.run_js("document.dispatchEvent(new KeyboardEvent('keydown', {key: arguments[0], ctrlKey: true, bubbles: true}));"
-                    "setTimeout(() => done(true), 300);", key)
+                    "done(true);", key)
 
     def visible(self):
         return self.session.invoke("window.is_visible")["value"]
@@ -210,10 +211,9 @@ class ShellChrome(unittest.TestCase):
         for _ in range(5):
             self.choose_from_menu("View", "Zoom In")
         self.press("=")
-        zoomed = self.run_js("done(window.innerWidth)")
-        self.assertAlmostEqual(width / zoomed, 1.6, delta=0.05)
+        self.session.wait_for(f"Math.abs({width} / window.innerWidth - 1.6) < 0.05")
         self.press("0")
-        self.assertAlmostEqual(self.run_js("done(window.innerWidth)"), width, delta=2)
+        self.session.wait_for(f"Math.abs(window.innerWidth - {width}) <= 2")
 
     def test_04_the_sidebar_state_survives_a_reload_in_local_storage(self):
         # The host's own scheme keeps no cookies, so the state lives in local storage under the cookie's name.
@@ -280,6 +280,56 @@ class ShellChrome(unittest.TestCase):
         copied = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True, timeout=10).stdout
         self.assertEqual(copied, link)
         self.assertRegex(copied, "^" + re.escape(self.public_url) + "/public/[A-Za-z0-9_-]{30,}$")
+
+    def test_06b_the_edit_menu_acts_on_the_field_that_had_focus(self):
+        self.load("/harbourline/riverside/documents/register")
+        box = "document.querySelector('input[type=search]')"
+        self.session.wait_for(f"!!{box}", timeout=40)
+        self.run_js(f"const box = {box}; box.focus(); document.execCommand('insertText', false, 'Level 4'); done(true);")
+        self.choose_from_menu("Edit", "Select All")
+        self.assertEqual(self.run_js(f"const box = {box};"
+                                     "done([document.activeElement === box, box.selectionStart, box.selectionEnd])"), [True, 0, 7])
+        self.choose_from_menu("Edit", "Cut")
+        self.assertEqual(self.run_js(f"done({box}.value)"), "")
+        copied = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, text=True, timeout=10).stdout
+        self.assertEqual(copied, "Level 4")
+        self.choose_from_menu("Edit", "Undo")
+        self.assertEqual(self.run_js(f"done({box}.value)"), "Level 4")
+        self.assertTrue(self.run_js(f"done(document.activeElement === {box})"))
+
+    def test_06c_settings_wait_for_their_pages(self):
+        # File > Settings is shown disabled; Ctrl+, leads nowhere.
+        self.run_js("const trigger = [...document.querySelectorAll('[data-testid=desktop-titlebar] [role=menubar] > *')]"
+                    "  .find((e) => e.textContent.trim() === 'File');"
+                    "trigger.dispatchEvent(new PointerEvent('pointerdown', {bubbles: true, cancelable: true, button: 0, pointerType: 'mouse'}));"
+                    "done(true);")
+        settings = "[...document.querySelectorAll('[role=menu][data-state=open] [role=menuitem]')].find((e) => e.textContent.trim().startsWith('Settings'))"
+        self.assertEqual(self.session.wait_for(f"{settings}?.getAttribute('aria-disabled')"), "true")
+        self.run_js("(document.activeElement ?? document).dispatchEvent("
+                    "new KeyboardEvent('keydown', {key: 'Escape', bubbles: true})); done(true);")
+        self.session.wait_for("!document.querySelector('[role=menu][data-state=open]')")
+        path = self.pathname()
+        # Key presses are handled in order: once Ctrl+T has opened its tab, Ctrl+, has had its turn.
+        self.press(",")
+        self.press("t")
+        self.session.wait_for("location.pathname === '/dashboard'")
+        urls = self.stored_tabs()[0]
+        self.assertEqual(urls[-1], "/dashboard")
+        self.assertFalse([url for url in urls if url.startswith("/settings")], urls)
+        self.press("w")
+        self.session.wait_for(f"location.pathname === {json.dumps(path)}")
+
+    def test_06d_a_window_opened_without_a_session_restores_its_tab_at_sign_in(self):
+        # The stored tab is a project page; the session ends; the window opens anew.
+        self.load(PROJECT_DASHBOARD)
+        answer = self.session.run(HOST_FETCH, self.origin + "/api/auth/signout", "POST", "{}")
+        self.assertTrue(answer["ok"], answer)
+        self.run_js("sessionStorage.clear(); location.assign('/'); done(true);")
+        self.session.wait_for(f"location.pathname === '/auth' && new URLSearchParams(location.search).get('returnTo') === "
+                              f"{json.dumps(PROJECT_DASHBOARD)}", timeout=40)
+        self.session.wait_for("document.readyState === 'complete'")
+        self.assertFalse(self.run_js("done(document.body.textContent.includes('Join Your Team'))"))
+        type(self).sign_in("ava@harbourline.test")
 
     def test_07_update_dialog_downloads_and_restarts(self):
         manifest = dict(self.manifest)

@@ -104,6 +104,11 @@ TEST(ContentSecurityPolicy, AllowsOnlyTableScriptsRecordedInlineHashesAndTheServ
   EXPECT_NE(policy.find("object-src 'none'"), std::string::npos);
   EXPECT_NE(policy.find("base-uri 'none'"), std::string::npos);
   EXPECT_NE(policy.find("connect-src quenby-app://localhost https://service.example.com "), std::string::npos);
+  // Map tiles are pictures from their own server; scripts and connections stay closed to it.
+  EXPECT_NE(policy.find("img-src quenby-app://localhost https://service.example.com https://tile.openstreetmap.org "),
+            std::string::npos);
+  EXPECT_EQ(policy.find("connect-src quenby-app://localhost https://service.example.com https://tile"),
+            std::string::npos);
   EXPECT_EQ(policy.find("unsafe-eval"), std::string::npos);
 }
 

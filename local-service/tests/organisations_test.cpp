@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "test_service.h"
 
 namespace quenby::testing {
@@ -44,6 +48,26 @@ TEST(Organisations, RefusesBadNamesAndPlans) {
        {json{{"name", "A"}, {"accountType", "guest"}}, json{{"name", std::string(51, 'x')}, {"accountType", "guest"}},
         json{{"name", "Fine Name"}, {"accountType", "owner"}}}) {
     EXPECT_EQ(client.post("/api/organisations", body).status, 400) << body.dump();
+  }
+}
+
+// Lengths are counted in characters, as the forms count them, not in UTF-8 bytes.
+TEST(Organisations, NamesAreCountedInCharacters) {
+  std::string accented, emoji;
+  for (int i = 0; i < 50; ++i) accented += "\xc3\xa9";       // é, two bytes
+  for (int i = 0; i < 51; ++i) emoji += "\xf0\x9f\x8f\x97";  // 🏗, four bytes
+  TestService service;
+  TestClient noah(service);
+  noah.sign_in("noah@quenby.test");
+  EXPECT_EQ(noah.post("/api/organisations", {{"name", accented}, {"accountType", "host"}}).status, 200);
+  for (const auto& name : {emoji, std::string("\xc3\xa9")})
+    EXPECT_EQ(noah.post("/api/organisations", {{"name", name}, {"accountType", "guest"}}).status, 400) << name;
+
+  TestClient ava(service);
+  ava.sign_in("ava@harbourline.test");
+  for (const auto& [name, status] : std::vector<std::pair<std::string, int>>{
+           {accented, 200}, {"\xe6\x9d\xb1\xe4\xba\xac" + std::string(48, 'x'), 200}, {emoji, 400}}) {
+    EXPECT_EQ(ava.post("/api/add-project", {{"name", name}, {"organisationId", "harbourline"}}).status, status) << name;
   }
 }
 

@@ -216,3 +216,27 @@ test('the detailed view pages through the portfolio', async ({ openAs, page }) =
 	await expect(page.getByText(/Showing 11-\d+ of \d+ projects/)).toBeVisible();
 	await expect(page.getByText('Mail Response Statistics').first()).toBeVisible();
 });
+
+test('a project named in accented and non-Latin letters is created without choosing anything on Tools', async ({
+	openAs,
+	page
+}) => {
+	// 50 characters, but 60 bytes in UTF-8.
+	const name = 'Résidence Îlot Sainte-Thérèse — 東京 tower, stage 2B';
+	expect([...name]).toHaveLength(50);
+	const activations: string[] = [];
+	page.on('request', (request) => {
+		if (request.url().includes('/activate-templates')) activations.push(request.url());
+	});
+	await openAs('host', '/add-project');
+	await page.getByLabel('Project Name').fill(name);
+	await page.getByRole('button', { name: 'Create Project' }).click();
+	await expect(page.getByText('Project created successfully')).toBeVisible();
+	await page.getByRole('button', { name: 'Continue' }).click();
+	await expect(page.getByRole('radio', { name: /Activate All Templates/ })).toBeVisible();
+	await page.getByRole('button', { name: 'Continue' }).click();
+	await expect(page.getByText('Project Created!')).toBeVisible();
+	expect(activations).toEqual([]);
+	await page.getByRole('button', { name: 'Go to Project' }).click();
+	await expect(page.getByRole('heading', { name })).toBeVisible();
+});

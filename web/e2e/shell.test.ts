@@ -95,6 +95,12 @@ test('an organisation member without settings rights sees its tools but no setti
 		nav.getByRole('group', { name: 'Organisation Tools' }).getByRole('link', { name: 'Tenders' })
 	).toBeVisible();
 	await expect(nav.getByRole('group', { name: 'Organisation Settings' })).toHaveCount(0);
+
+	// The organisation's document templates are a page of its tools.
+	await nav.getByRole('group', { name: 'Organisation Tools' }).getByRole('button', { name: 'Documents' }).click();
+	await nav.getByRole('link', { name: 'Templates' }).click();
+	await expect(page).toHaveURL(`/${hostOrganisation}/tools/document-templates`);
+	await expect(page.getByRole('heading', { name: 'Document Settings' })).toBeVisible();
 });
 
 /** A fresh verified account, signed in, that belongs to the given new organisations (the first one active). */
@@ -225,8 +231,67 @@ test('the sidebar toggle is remembered in the "sidebar:state" cookie across page
 	await expect(aside).toHaveAttribute('data-state', 'collapsed');
 	const cookie = (await page.context().cookies()).find((entry) => entry.name === 'sidebar:state');
 	expect(cookie).toMatchObject({ value: 'false', path: '/' });
+	// Every state the sidebar is drawn in from the first render on: a collapsed one never draws open.
+	await page.addInitScript(() => {
+		const states: string[] = ((window as unknown as { sidebarStates: string[] }).sidebarStates = []);
+		new MutationObserver(() => {
+			const state = document.querySelector('aside[aria-label=Sidebar]')?.getAttribute('data-state');
+			if (state && states.at(-1) !== state) states.push(state);
+		}).observe(document, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-state'] });
+	});
 	await page.reload();
 	await expect(aside).toHaveAttribute('data-state', 'collapsed');
+	expect(await page.evaluate(() => (window as unknown as { sidebarStates: string[] }).sidebarStates)).toEqual([
+		'collapsed'
+	]);
 	await toggle.click();
 	await expect(aside).toHaveAttribute('data-state', 'expanded');
+});
+
+test('four crumbs collapse by the width of the whole header', async ({ openAs, page }) => {
+	// A narrow window: the sidebar is a sheet and the header spans the window.
+	await page.setViewportSize({ width: 500, height: 800 });
+	await openAs('member', `${projectRoot}/open-items`);
+	const trail = page.getByRole('navigation', { name: 'Breadcrumb' });
+	// (500 - 3 × 16 - 32) / 4 = 105 px a crumb: all four fit.
+	await expect(trail.getByRole('listitem').filter({ hasText: /\S/ })).toHaveText([
+		/Harbourline/,
+		/Riverside/,
+		'Dashboard',
+		'Open Items'
+	]);
+	await expect(trail.getByRole('button', { name: 'More breadcrumbs' })).toHaveCount(0);
+	// (400 - 48 - 32) / 4 = 80 px: first, "...", last.
+	await page.setViewportSize({ width: 400, height: 800 });
+	await expect(trail.getByRole('button', { name: 'More breadcrumbs' })).toBeVisible();
+});
+
+test('Ctrl+K opens the search palette on the personal dashboard, scoped to the active organisation', async ({
+	openAs,
+	page
+}) => {
+	await openAs('host', '/dashboard');
+	await expect(page.getByRole('heading', { name: 'Organisations & Projects' })).toBeVisible();
+	await page.keyboard.press('Control+k');
+	const palette = page.getByRole('dialog', { name: 'Search' });
+	await palette.getByPlaceholder('Search across all features...').fill('liam ch');
+	await palette
+		.getByRole('group', { name: 'Directory' })
+		.getByRole('option', { name: /Liam Chen/ })
+		.click();
+	// The result's address is taken inside the active organisation.
+	await expect(page).toHaveURL(new RegExp(`/${hostOrganisation}/directory`));
+});
+
+test('entries for the settings pages not built yet are disabled, and no link leads there', async ({ openAs, page }) => {
+	await openAs('member', '/dashboard');
+	// The demo profile lacks a phone number and a date of birth.
+	await expect(page.getByRole('heading', { name: 'Complete Your Profile' })).toBeVisible();
+	await expect(page.getByRole('button', { name: 'Complete Profile' })).toBeDisabled();
+	expect(await page.locator('a[href^="/settings"]').count()).toBe(0);
+
+	await sidebar(page).getByRole('button', { name: 'User menu' }).click();
+	for (const entry of ['Account', 'Settings']) {
+		await expect(page.getByRole('menuitem', { name: entry, exact: true })).toHaveAttribute('aria-disabled', 'true');
+	}
 });

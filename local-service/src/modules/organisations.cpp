@@ -18,8 +18,9 @@ namespace {
 
 std::string checked_name(const std::string& raw) {
   const auto name = validation::trim(raw);
-  if (name.size() < 2) http::fail_form(400, {{"name", {"Organisation name must be at least 2 characters."}}});
-  if (name.size() > 50) http::fail_form(400, {{"name", {"Organisation name must be less than 50 characters."}}});
+  const auto length = validation::characters(name);
+  if (length < 2) http::fail_form(400, {{"name", {"Organisation name must be at least 2 characters."}}});
+  if (length > 50) http::fail_form(400, {{"name", {"Organisation name must be less than 50 characters."}}});
   return name;
 }
 
@@ -61,7 +62,7 @@ json create(Call& call) {
   const auto& body = call.body();
   const auto name = checked_name(http::required_text(body, "name"));
   const auto number = validation::normalise_business_number(http::optional_text(body, "businessNumber").value_or(""));
-  if (number.size() > 50)
+  if (validation::characters(number) > 50)
     http::fail_form(400, {{"businessNumber", {"Business number must be less than 50 characters."}}});
   const auto account_type = http::required_text(body, "accountType");
   if (account_type != "host" && account_type != "guest") throw HttpError(400, "accountType must be host or guest");

@@ -28,8 +28,9 @@ json add_project(Call& call) {
   const auto& access = call.organisation();
   const auto& organisation_id = access.organisation_id;
   const auto name = validation::trim(http::required_text(call.body(), "name"));
-  if (name.size() < 2) http::fail_form(400, {{"name", {"Project name must be at least 2 characters."}}});
-  if (name.size() > 50) http::fail_form(400, {{"name", {"Project name must be less than 50 characters."}}});
+  const auto length = validation::characters(name);
+  if (length < 2) http::fail_form(400, {{"name", {"Project name must be at least 2 characters."}}});
+  if (length > 50) http::fail_form(400, {{"name", {"Project name must be less than 50 characters."}}});
   auto& db = call.db();
   if (access.account_type != "host") throw HttpError(403, "Only host organisations can create projects");
   if (db.integer("SELECT can_create_projects FROM organisations WHERE id = ?", organisation_id) == 0)
@@ -62,7 +63,7 @@ json update_settings(Call& call) {
   for (const auto& [field, value] : {std::pair{"projectStartDate", start}, std::pair{"projectEndDate", end}})
     if (value && !value->empty() && !validation::is_iso_date(value->substr(0, 10)))
       throw HttpError(400, std::string(field) + " must be a date (YYYY-MM-DD)");
-  if (code && code->size() > 50) throw HttpError(400, "projectCode must be at most 50 characters");
+  if (code && validation::characters(*code) > 50) throw HttpError(400, "projectCode must be at most 50 characters");
   if (start && end && !start->empty() && !end->empty() && end->substr(0, 10) < start->substr(0, 10))
     throw HttpError(400, "End date cannot be before start date");
   db.run(

@@ -173,8 +173,17 @@ export interface OrganisationDashboardData {
 	setupProgress?: SetupProgress | null;
 }
 
-export function loadPersonalDashboard() {
-	return loadPageData<PersonalDashboardData>({ path: api`/dashboard` });
+export type DashboardLoad =
+	{ dashboard: Partial<PersonalDashboardData>; error: null } | { dashboard: null; error: string; status: number };
+
+/**
+ * The personal dashboard, or why it could not be loaded: a failed load must never read as "no
+ * organisations", which would invite creating a duplicate one.
+ */
+export async function loadPersonalDashboard(): Promise<DashboardLoad> {
+	const result = await getJson<Partial<PersonalDashboardData>>(api`/dashboard`, { fallback: '', confirms: true });
+	if (result.ok) return { dashboard: result.answer, error: null };
+	return { dashboard: null, error: failureReason(result), status: result.status };
 }
 
 export function loadOrganisationDashboard(organisationId: string) {
@@ -187,14 +196,15 @@ export function loadProjectDashboard(organisationId: string, projectId: string) 
 
 export type ListLoad<T> = { items: T[]; error: null } | { items: null; error: string };
 
+/** The reason a page shows under "Failed to load ...". */
+function failureReason(result: { status: number; message: string }): string {
+	return result.status === 0 ? 'Network error' : result.message || `The service answered ${result.status}`;
+}
+
 /** A page's list, or the reason it could not be loaded (the page shows it with "Try Again"). */
 async function loadList<T>(path: string, field: string): Promise<ListLoad<T>> {
 	const result = await getJson(path, { fallback: '' });
-	if (!result.ok)
-		return {
-			items: null,
-			error: result.status === 0 ? 'Network error' : result.message || `The service answered ${result.status}`
-		};
+	if (!result.ok) return { items: null, error: failureReason(result) };
 	const items = result.answer[field];
 	if (result.answer.success !== true || !Array.isArray(items))
 		return { items: null, error: 'The answer could not be read' };

@@ -117,6 +117,7 @@ describe('deep-link listener', () => {
 	it('hands every forwarded link to the handler in order and stops when asked', async () => {
 		vi.stubEnv('QUENBY_SERVICE_URL', 'https://service.example.com');
 		const { host, uninstall } = installFakeHost();
+		host.handlers.set('deep_link.get_current', () => null);
 		const go = vi.fn();
 		const stop = startDeepLinkListener({ pending: memoryStore(), session: memoryStore(), go });
 		host.emit('deep-link-received', 'quenby://a');
@@ -125,6 +126,24 @@ describe('deep-link listener', () => {
 		stop();
 		host.emit('deep-link-received', 'quenby://c');
 		await Promise.resolve();
+		expect(go).toHaveBeenCalledTimes(2);
+		uninstall();
+		vi.unstubAllEnvs();
+	});
+
+	it('follows the link the app was started with once per run, before forwarded ones', async () => {
+		vi.stubEnv('QUENBY_SERVICE_URL', 'https://service.example.com');
+		const { host, uninstall } = installFakeHost();
+		host.handlers.set('deep_link.get_current', () => ['quenby://harbourline/dashboard']);
+		const go = vi.fn();
+		const session = memoryStore();
+		const stop = startDeepLinkListener({ pending: memoryStore(), session, go });
+		host.emit('deep-link-received', 'quenby://b');
+		await vi.waitFor(() => expect(go.mock.calls).toEqual([['/harbourline/dashboard'], ['/b']]));
+		stop();
+		// The page the link led to starts the listener again: the start link is not followed twice.
+		startDeepLinkListener({ pending: memoryStore(), session, go })();
+		await new Promise((resolve) => setTimeout(resolve, 0));
 		expect(go).toHaveBeenCalledTimes(2);
 		uninstall();
 		vi.unstubAllEnvs();

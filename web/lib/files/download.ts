@@ -12,11 +12,15 @@ export const ZIP_FAILED = 'Failed to create ZIP file';
 
 /**
  * Asks the service for one ZIP of the given documents and saves it under the name the answer
- * offers, else "documents.zip". Rejects with the text to show when the service refuses.
+ * offers, else "documents.zip". A refusal rejects with the fixed text to show; the service's own
+ * reason goes to the log.
  */
 export async function downloadDocumentsZip(documentIds: string[]): Promise<string> {
 	const zip = await documentsZip(documentIds, ZIP_FAILED);
-	if (!zip.ok) throw new Error(zip.message);
+	if (!zip.ok) {
+		console.warn('[files] ZIP download refused:', zip.message);
+		throw new Error(ZIP_FAILED);
+	}
 	const fileName = fileNameFromContentDisposition(zip.disposition, 'documents.zip');
 	saveBlob(zip.blob, fileName);
 	return fileName;

@@ -17,6 +17,9 @@ describe('organisation name form', () => {
 		['Ac', '', {}],
 		['x'.repeat(50), '', {}],
 		['x'.repeat(51), '', { name: NAME_TOO_LONG }],
+		['Société Générale Ingénierie Bâtiment Nouméa Sàrl É', '', {}],
+		['🏗'.repeat(50), '', {}],
+		['🏗'.repeat(51), '', { name: NAME_TOO_LONG }],
 		['Acme', '1'.repeat(50), {}],
 		['Acme', '1'.repeat(51), { businessNumber: BUSINESS_NUMBER_TOO_LONG }]
 	])('name %j and business number %j give %j', (name, businessNumber, errors) => {

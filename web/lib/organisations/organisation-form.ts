@@ -1,4 +1,5 @@
 import type { SearchHit } from '$lib/api/organisations';
+import { characterCount } from '$lib/format/text';
 import { normaliseBusinessNumber } from './business-number';
 
 export const NAME_TOO_SHORT = 'Organisation name must be at least 2 characters.';
@@ -14,10 +15,10 @@ export type FormErrors<K extends string> = Partial<Record<K, string>>;
 
 export function validateOrganisationName(form: OrganisationNameForm): FormErrors<keyof OrganisationNameForm> {
 	const errors: FormErrors<keyof OrganisationNameForm> = {};
-	const name = form.name.trim();
-	if (name.length < 2) errors.name = NAME_TOO_SHORT;
-	else if (name.length > 50) errors.name = NAME_TOO_LONG;
-	if (form.businessNumber.trim().length > 50) errors.businessNumber = BUSINESS_NUMBER_TOO_LONG;
+	const name = characterCount(form.name.trim());
+	if (name < 2) errors.name = NAME_TOO_SHORT;
+	else if (name > 50) errors.name = NAME_TOO_LONG;
+	if (characterCount(form.businessNumber.trim()) > 50) errors.businessNumber = BUSINESS_NUMBER_TOO_LONG;
 	return errors;
 }
 

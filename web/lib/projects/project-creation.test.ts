@@ -9,7 +9,13 @@ describe('project creation', () => {
 		['  P  ', PROJECT_NAME_TOO_SHORT],
 		['Pi', null],
 		['x'.repeat(50), null],
-		['x'.repeat(51), PROJECT_NAME_TOO_LONG]
+		['x'.repeat(51), PROJECT_NAME_TOO_LONG],
+		// Counted in characters, not in bytes or UTF-16 units.
+		['é'.repeat(50), null],
+		['東京'.repeat(25), null],
+		['🏗'.repeat(50), null],
+		['🏗'.repeat(51), PROJECT_NAME_TOO_LONG],
+		['🏗', PROJECT_NAME_TOO_SHORT]
 	])('name %j gives %j', (name, error) => {
 		expect(projectNameError(name)).toBe(error);
 	});

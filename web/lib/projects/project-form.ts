@@ -1,12 +1,13 @@
 import type { ProjectDetails } from '$lib/api/projects';
+import { characterCount } from '$lib/format/text';
 
 export const PROJECT_NAME_TOO_SHORT = 'Project name must be at least 2 characters.';
 export const PROJECT_NAME_TOO_LONG = 'Project name must be less than 50 characters.';
 
 export function projectNameError(name: string): string | null {
-	const trimmed = name.trim();
-	if (trimmed.length < 2) return PROJECT_NAME_TOO_SHORT;
-	if (trimmed.length > 50) return PROJECT_NAME_TOO_LONG;
+	const length = characterCount(name.trim());
+	if (length < 2) return PROJECT_NAME_TOO_SHORT;
+	if (length > 50) return PROJECT_NAME_TOO_LONG;
 	return null;
 }
 

@@ -183,7 +183,8 @@ function organisationGroups(input: NavigationInput): NavGroup[] {
 			show: hasCategory(p, 'documents'),
 			items: [
 				{ title: 'All Documents', href: '/documents' },
-				{ title: 'Templates', href: '/documents/templates' }
+				// The organisation's document templates live with its tool settings.
+				{ title: 'Templates', href: '/tools/document-templates' }
 			]
 		},
 		{

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import {
 	chipValues,
 	filterKind,
@@ -52,6 +52,28 @@ describe('matching', () => {
 		['no date under a bound', null, { start: '2024-05-01', end: null }, false]
 	])('%s', (_name, value, filter, expected) => {
 		expect(cellMatcher(filter)(value)).toBe(expected);
+	});
+
+	describe('date ranges in a zone ahead of UTC', () => {
+		const zone = process.env.TZ;
+		beforeAll(() => void (process.env.TZ = 'Australia/Sydney'));
+		afterAll(() => void (process.env.TZ = zone));
+
+		// Sydney is ten hours ahead in May: its 1 May starts at 14:00 UTC on 30 April.
+		it.each<[string, string, FilterValue, boolean]>([
+			['start of the first local day', '2024-04-30T14:00:00Z', { start: '2024-05-01', end: null }, true],
+			['before the first local day', '2024-04-30T13:59:59Z', { start: '2024-05-01', end: null }, false],
+			['late on the last local day', '2024-05-31T13:59:59Z', { start: null, end: '2024-05-31' }, true],
+			['early on the next local day', '2024-05-31T14:00:00Z', { start: null, end: '2024-05-31' }, false],
+			[
+				'picked start and end days',
+				'2024-05-01T15:00:00Z',
+				{ start: '2024-04-30T14:00:00.000Z', end: '2024-05-01' },
+				false
+			]
+		])('%s', (_name, value, filter, expected) => {
+			expect(cellMatcher(filter)(value)).toBe(expected);
+		});
 	});
 
 	it('removes the filter when the last value is toggled off', () => {

@@ -36,6 +36,17 @@ function timeOf(value: unknown): number {
 	return typeof value === 'string' || typeof value === 'number' ? new Date(value).getTime() : Number.NaN;
 }
 
+/**
+ * A date-range bound in milliseconds. A date without a time is a calendar day where the user is:
+ * its start at local midnight, its end at the last millisecond before the next local midnight.
+ */
+function boundTime(text: string, bound: 'start' | 'end'): number {
+	const day = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
+	if (!day) return new Date(text).getTime();
+	const [year, month, date] = [Number(day[1]), Number(day[2]) - 1, Number(day[3])];
+	return bound === 'start' ? new Date(year, month, date).getTime() : new Date(year, month, date + 1).getTime() - 1;
+}
+
 /** A test of a cell's text, already in lower case, against a search: any case, anywhere in the text. */
 export function searchMatcher(search: string): (lowerText: string) => boolean {
 	const wanted = search.toLowerCase();
@@ -68,14 +79,8 @@ export function cellMatcher(filter: FilterValue): (value: unknown) => boolean {
 		const chosen = new Set(filter);
 		return (value) => chosen.has(cellText(value));
 	}
-	const start = filter.start === null ? null : new Date(filter.start).getTime();
-	// An end date without a time includes that whole day.
-	const end =
-		filter.end === null
-			? null
-			: /^\d{4}-\d{2}-\d{2}$/.test(filter.end)
-				? new Date(filter.end).getTime() + 86_399_999
-				: new Date(filter.end).getTime();
+	const start = filter.start === null ? null : boundTime(filter.start, 'start');
+	const end = filter.end === null ? null : boundTime(filter.end, 'end');
 	return (value) => {
 		const time = timeOf(value);
 		if (Number.isNaN(time)) return start === null && end === null;

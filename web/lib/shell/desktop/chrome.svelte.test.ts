@@ -62,7 +62,7 @@ describe('desktop chrome', () => {
 		press('t');
 		await vi.advanceTimersByTimeAsync(0);
 		expect(chrome.tabs.tabs.map((tab) => tab.url)).toEqual(['/o1/dashboard', '/dashboard']);
-		expect(goto).toHaveBeenLastCalledWith('/dashboard');
+		expect(goto).toHaveBeenLastCalledWith('/dashboard', { invalidateAll: false });
 
 		const link = document.createElement('a');
 		link.href = '/o1/p1/mail/inbox';
@@ -93,6 +93,25 @@ describe('desktop chrome', () => {
 		expect(chrome.updateDialogOpen).toBe(true);
 		await vi.advanceTimersByTimeAsync(UPDATE_CHECK_DELAY_MS * 3);
 		expect(host.calls.filter((command) => command === 'updater.check')).toHaveLength(1);
+	});
+
+	it('opens the update dialog again once the package is ready, though it was closed during the download', async () => {
+		host.handlers.set('updater.download_and_install', () => null);
+		await vi.advanceTimersByTimeAsync(UPDATE_CHECK_DELAY_MS);
+		chrome.updateDialogOpen = false;
+		await chrome.updater.downloadAndInstall();
+		expect(chrome.update).toEqual({ status: 'ready' });
+		expect(chrome.updateDialogOpen).toBe(true);
+	});
+
+	it('gives windows opened within one millisecond labels of their own', async () => {
+		vi.setSystemTime(1_800_000_000_000);
+		press('n');
+		press('n');
+		await chrome.run('new-window');
+		await vi.advanceTimersByTimeAsync(0);
+		const labels = commands.filter(([command]) => command === 'webview.create').map(([, args]) => args.label);
+		expect(labels).toEqual(['window-1800000000000', 'window-1800000000001', 'window-1-1800000000000']);
 	});
 
 	it('numbers windows opened from the File menu', async () => {

@@ -30,12 +30,15 @@ export class DesktopChrome {
 	update = $state<UpdateState>({ status: 'idle' });
 	updateDialogOpen = $state(false);
 	private menuWindows = 0;
+	private readonly windowLabels = new Set<string>();
+	/** The page element that had focus before a title-bar menu took it: the Edit menu acts on it. */
+	private editTarget: HTMLElement | null = null;
 
 	constructor(private readonly host: DesktopHost = desktopHost) {
 		this.tabs = new TabStore({
 			storage: safeStorage('localStorage'),
 			session: safeStorage('sessionStorage'),
-			navigate: (url) => goto(url),
+			navigate: (url, reload) => goto(url, { invalidateAll: reload }),
 			dismissWindow: () => dismissWindow(host),
 			newId: () => nanoid()
 		});
@@ -52,7 +55,12 @@ export class DesktopChrome {
 			this.host.onCloseRequested(() => void dismissWindow(this.host)),
 			this.updater.subscribe((state) => {
 				this.update = state;
-				if (state.status === 'available') this.updateDialogOpen = true;
+				// "Ready" opens it again, in case it was closed during the download: "Restart Now" is there.
+				if (state.status === 'available' || state.status === 'ready') this.updateDialogOpen = true;
+			}),
+			listen(document, 'focusin', (event) => {
+				const target = event.target as HTMLElement;
+				if (!target.closest?.('[data-testid="desktop-titlebar"], [role="menu"]')) this.editTarget = target;
 			}),
 			listen(document, 'keydown', (event) => this.onKey(event as KeyboardEvent)),
 			listen(document, 'click', (event) => this.onLinkClick(event as MouseEvent), true),
@@ -78,10 +86,7 @@ export class DesktopChrome {
 				if (this.tabs.activeTabId) await this.tabs.closeTab(this.tabs.activeTabId);
 				return;
 			case 'new-window':
-				await this.openWindow(newWindowLabel(Date.now(), ++this.menuWindows));
-				return;
-			case 'settings':
-				await goto('/settings');
+				await this.openWindow(++this.menuWindows);
 				return;
 			case 'quit':
 				await this.host.exit(0);
@@ -102,14 +107,18 @@ export class DesktopChrome {
 			case 'redo':
 			case 'cut':
 			case 'copy':
+				this.focusEditTarget();
 				document.execCommand(action);
 				return;
 			case 'select-all':
+				this.focusEditTarget();
 				document.execCommand('selectAll');
 				return;
 			case 'paste':
 				try {
-					document.execCommand('insertText', false, await navigator.clipboard.readText());
+					const text = await navigator.clipboard.readText();
+					this.focusEditTarget();
+					document.execCommand('insertText', false, text);
 				} catch {
 					// Without clipboard access there is nothing to paste.
 				}
@@ -137,8 +146,19 @@ export class DesktopChrome {
 		setTimeout(() => this.tabs.updateActiveTab(url.pathname + url.search, document.title), 50);
 	}
 
-	private async openWindow(label: string): Promise<void> {
+	/** A window from the File menu (numbered) or from Mod+N. */
+	private async openWindow(menuUses?: number): Promise<void> {
+		const label = newWindowLabel(Date.now(), (taken) => this.windowLabels.has(taken), menuUses);
+		this.windowLabels.add(label);
 		await this.host.createWindow({ label, ...NEW_WINDOW });
+	}
+
+	/**
+	 * Gives focus back to the element that had it before the menu opened (the menu took it), so
+	 * the editing command acts on that field and keeps its selection.
+	 */
+	private focusEditTarget(): void {
+		if (this.editTarget?.isConnected && document.activeElement !== this.editTarget) this.editTarget.focus();
 	}
 
 	private async readMaximized(): Promise<void> {
@@ -154,7 +174,7 @@ export class DesktopChrome {
 		if (!action) return;
 		event.preventDefault();
 		if (action === 'new-window') {
-			void this.openWindow(newWindowLabel(Date.now()));
+			void this.openWindow();
 			return;
 		}
 		void this.run(action);

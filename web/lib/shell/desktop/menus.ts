@@ -1,7 +1,8 @@
+import { NOT_AVAILABLE_YET } from '../not-available';
+
 /** What the title bar's menus do; the layout maps each to its effect. */
 export type MenuAction =
 	| 'new-window'
-	| 'settings'
 	| 'quit'
 	| 'undo'
 	| 'redo'
@@ -19,7 +20,11 @@ export type MenuAction =
 	| 'report-bug'
 	| 'about';
 
-export type MenuEntry = { label: string; shortcut?: string; action: MenuAction } | 'separator';
+export type MenuEntry =
+	| { label: string; shortcut?: string; action: MenuAction }
+	/** Shown disabled, with the tooltip, until its page exists. */
+	| { label: string; shortcut?: string; unavailable: string }
+	| 'separator';
 
 export interface Menu {
 	label: string;
@@ -32,7 +37,7 @@ export const MENUS: Menu[] = [
 		entries: [
 			{ label: 'New Window', shortcut: 'Ctrl+N', action: 'new-window' },
 			'separator',
-			{ label: 'Settings', shortcut: 'Ctrl+,', action: 'settings' },
+			{ label: 'Settings', shortcut: 'Ctrl+,', unavailable: NOT_AVAILABLE_YET },
 			'separator',
 			{ label: 'Quit', shortcut: 'Ctrl+Q', action: 'quit' }
 		]
@@ -75,9 +80,16 @@ export const MENUS: Menu[] = [
 	}
 ];
 
-/** Label of a window opened from the File menu (n counts its uses in this window) or with Mod+N. */
-export function newWindowLabel(now: number, menuUses?: number): string {
-	return menuUses === undefined ? `window-${now}` : `window-${menuUses}-${now}`;
+/**
+ * Label of a window opened from the File menu (n counts its uses in this window) or with Mod+N.
+ * Two windows opened within one millisecond must not share a label, so the time part moves on
+ * until the label is not taken.
+ */
+export function newWindowLabel(now: number, taken: (label: string) => boolean, menuUses?: number): string {
+	const label = (time: number) => (menuUses === undefined ? `window-${time}` : `window-${menuUses}-${time}`);
+	let time = now;
+	while (taken(label(time))) time++;
+	return label(time);
 }
 
 export const NEW_WINDOW = {

@@ -3,7 +3,6 @@ export type ShortcutAction =
 	| 'close-tab'
 	| 'new-window'
 	| 'quit'
-	| 'settings'
 	| 'reload'
 	| 'zoom-in'
 	| 'zoom-out'
@@ -12,13 +11,12 @@ export type ShortcutAction =
 
 type KeyPress = Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey'>;
 
-/** Keys pressed with Ctrl or Cmd. */
+/** Keys pressed with Ctrl or Cmd. Mod+, waits for the settings pages, so it is left to the page. */
 const MOD_KEYS: Record<string, ShortcutAction> = {
 	t: 'new-tab',
 	w: 'close-tab',
 	n: 'new-window',
 	q: 'quit',
-	',': 'settings',
 	r: 'reload',
 	'=': 'zoom-in',
 	'+': 'zoom-in',

@@ -17,7 +17,11 @@ export interface TabStoreDeps {
 	storage: Pick<Storage, 'getItem' | 'setItem'> | null;
 	/** Session storage of this window; null when unavailable. */
 	session: Pick<Storage, 'getItem' | 'setItem'> | null;
-	navigate(url: string): Promise<unknown>;
+	/**
+	 * Shows a page inside the app. With `reload`, every layout loads its data again as on a new
+	 * page: a restored tab must not show a page the session could not load (it goes to sign-in).
+	 */
+	navigate(url: string, reload?: boolean): Promise<unknown>;
 	/** Called when the only tab is closed: hides the main window, closes any other. */
 	dismissWindow(): Promise<unknown>;
 	newId(): string;
@@ -74,7 +78,7 @@ export class TabStore {
 			if (active.url !== currentUrl) this.setActive({ url: currentUrl, title: tabTitle(currentUrl) });
 			return;
 		}
-		if (active.url !== currentUrl) await this.navigate(active.url);
+		if (active.url !== currentUrl) await this.navigate(active.url, true);
 	}
 
 	async createTab(url = '/dashboard', title?: string, activate = true): Promise<Tab> {
@@ -122,10 +126,10 @@ export class TabStore {
 		this.save();
 	}
 
-	private async navigate(url: string): Promise<void> {
+	private async navigate(url: string, reload = false): Promise<void> {
 		this.switching = true;
 		try {
-			await this.deps.navigate(url);
+			await this.deps.navigate(url, reload);
 		} finally {
 			this.switching = false;
 		}

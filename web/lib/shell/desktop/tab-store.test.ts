@@ -41,11 +41,11 @@ describe('tab store init', () => {
 		expect(navigate).not.toHaveBeenCalled();
 	});
 
-	it('opens the stored active tab when the window opens', async () => {
+	it('opens the stored active tab when the window opens, loading every layout again for it', async () => {
 		const { store, navigate, session } = setup({ tabs: [a, b], activeTabId: 'b' });
 		await store.init('/');
 		expect(store.activeTabId).toBe('b');
-		expect(navigate).toHaveBeenCalledWith(b.url);
+		expect(navigate).toHaveBeenCalledExactlyOnceWith(b.url, true);
 		expect(session.getItem(WINDOW_OPENED_KEY)).toBe('1');
 	});
 
@@ -75,7 +75,7 @@ describe('tab store operations', () => {
 		const created = await store.createTab();
 		expect(created).toEqual({ id: 't2', url: '/dashboard', title: 'Dashboard' });
 		expect(store.activeTabId).toBe('t2');
-		expect(navigate).toHaveBeenCalledWith('/dashboard');
+		expect(navigate).toHaveBeenCalledWith('/dashboard', false);
 		expect(saved().tabs.map((tab) => tab.title)).toEqual(['Dashboard', 'Link text', 'Dashboard']);
 	});
 
@@ -99,7 +99,7 @@ describe('tab store operations', () => {
 		await store.closeTab(closed);
 		expect(store.tabs.map((tab) => tab.id)).toEqual(left);
 		expect(store.activeTabId).toBe(nowActive);
-		if (navigatedTo) expect(navigate).toHaveBeenCalledWith(navigatedTo);
+		if (navigatedTo) expect(navigate).toHaveBeenCalledWith(navigatedTo, false);
 		else expect(navigate).not.toHaveBeenCalled();
 		expect(saved().tabs.map((tab) => tab.id)).toEqual(left);
 	});
@@ -115,7 +115,7 @@ describe('tab store operations', () => {
 		await store.switchTab('nope');
 		expect(navigate).not.toHaveBeenCalled();
 		await store.switchTab('b');
-		expect(navigate).toHaveBeenCalledWith(b.url);
+		expect(navigate).toHaveBeenCalledWith(b.url, false);
 		expect(switchingDuringNavigation).toBe(true);
 		expect(store.switching).toBe(false);
 	});

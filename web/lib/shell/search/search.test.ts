@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { addRecentSearch, readRecentSearches } from './recent-searches';
 import { searchAddress, type SearchResult } from '$lib/api/shell';
-import { resultGroups, SearchRunner } from './search';
+import { paletteScope, resultGroups, SearchRunner } from './search';
 
 const result = (id: string, category: SearchResult['category']): SearchResult => ({
 	id,
@@ -88,5 +88,24 @@ describe('recent searches', () => {
 		['["x", 3, "y"]', ['x', 'y']]
 	])('reads %s as %o', (stored, expected) => {
 		expect(readRecentSearches({ getItem: () => stored })).toEqual(expected);
+	});
+});
+
+describe('palette scope', () => {
+	it.each([
+		[
+			'a project page',
+			'project',
+			{ organisationId: 'o1', projectId: 'p1' },
+			'o2',
+			'project',
+			{ organisationId: 'o1', projectId: 'p1' }
+		],
+		['an organisation page', 'organisation', { organisationId: 'o1' }, 'o2', 'organisation', { organisationId: 'o1' }],
+		['the personal dashboard', 'root', {}, 'o2', 'organisation', { organisationId: 'o2' }],
+		['a settings page', 'settings', {}, 'o2', 'organisation', { organisationId: 'o2' }],
+		['a page of a user without an organisation', 'root', {}, null, 'root', {}]
+	] as const)('on %s', (_name, context, ids, active, scopeContext, scopeIds) => {
+		expect(paletteScope(context, ids, active)).toEqual({ context: scopeContext, ids: scopeIds });
 	});
 });

@@ -1,5 +1,5 @@
 import { search, type SearchAnswer, type SearchCategory, type SearchResult } from '$lib/api/shell';
-import type { RouteIds } from '../context';
+import type { ContextType, RouteIds } from '../context';
 
 export const SEARCH_DELAY_MS = 300;
 export const MIN_QUERY_LENGTH = 2;
@@ -28,6 +28,22 @@ export function resultGroups(answer: SearchAnswer): ResultGroup[] {
 			(entry): entry is [SearchCategory, SearchResult[]] => entry[0] in CATEGORY_HEADINGS && (entry[1]?.length ?? 0) > 0
 		)
 		.map(([category, results]) => ({ category, heading: CATEGORY_HEADINGS[category], results }));
+}
+
+export interface PaletteScope {
+	context: ContextType;
+	ids: RouteIds;
+}
+
+/**
+ * What the palette searches and where its results lead: the page's project or organisation, and
+ * on every other page the user's active organisation (with none, the service finds nothing).
+ */
+export function paletteScope(context: ContextType, ids: RouteIds, activeOrganisationId?: string | null): PaletteScope {
+	if (context === 'organisation' || context === 'project') return { context, ids };
+	return activeOrganisationId
+		? { context: 'organisation', ids: { organisationId: activeOrganisationId } }
+		: { context: 'root', ids: {} };
 }
 
 export async function fetchSearch(query: string, ids: RouteIds): Promise<SearchAnswer | null> {

@@ -7,10 +7,13 @@ interface HeaderData {
 	projects: ProjectSummary[];
 }
 
+/** Null when the service could not be reached, refused, or answered lists the store cannot read. */
 async function fetchHeaderData(): Promise<HeaderData | null> {
 	const result = await getHeaderData();
 	if (!result.ok) return null;
-	return { organisations: result.answer.organisations ?? [], projects: result.answer.projects ?? [] };
+	const organisations = result.answer.organisations ?? [];
+	const projects = result.answer.projects ?? [];
+	return Array.isArray(organisations) && Array.isArray(projects) ? { organisations, projects } : null;
 }
 
 /** The projects and organisations the sidebar shows; screens that rename or re-picture update it. */

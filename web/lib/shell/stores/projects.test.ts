@@ -23,17 +23,20 @@ describe('projectsStore', () => {
 		expect(projectsStore.projects[0]).toMatchObject({ name: 'Tower B', organisationName: 'Acme Ltd' });
 	});
 
-	it('rethrows a failed project refresh but only logs a failed logo refresh', async () => {
-		vi.stubGlobal(
-			'fetch',
-			vi.fn(async () => new Response('{}', { status: 500 }))
-		);
+	it.each([
+		['a refusal', async () => new Response('{}', { status: 500 })],
+		['a network error', async () => Promise.reject(new TypeError('Failed to fetch'))],
+		['an answer without lists', async () => new Response(JSON.stringify({ organisations: 5, projects: 'x' }))]
+	])('rethrows a failed project refresh but only logs a failed logo refresh on %s', async (_name, answer) => {
+		vi.stubGlobal('fetch', vi.fn(answer));
 		const log = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+		vi.spyOn(console, 'warn').mockImplementation(() => undefined);
 		await expect(projectsStore.refreshProjects()).rejects.toThrow('Failed to refresh projects data');
 		await expect(projectsStore.refreshLogos()).resolves.toBeUndefined();
 		expect(log.mock.calls.map((call) => call[0])).toEqual([
 			'[projectsStore] Failed to refresh projects data',
 			'[projectsStore] Failed to refresh logos data'
 		]);
+		log.mockRestore();
 	});
 });

@@ -1,5 +1,4 @@
 import { loadRecentActivity } from '$lib/api/dashboard';
 
-export async function load({ params }) {
-	return { list: await loadRecentActivity(params.organisationId, params.projectId) };
-}
+// Not awaited: the page shows its skeleton while the activity loads.
+export const load = ({ params }) => ({ list: loadRecentActivity(params.organisationId, params.projectId) });
