@@ -25,7 +25,8 @@ TEST(DistributionGroups, MembersAreTheProjectsPeopleOnceEach) {
   EXPECT_EQ(page.body["groups"].size(), 3u);
 
   const auto created = ava.post(
-      kGroups, {{"name", "  Facade  "}, {"description", " "}, {"projectId", "riverside"}, {"organisationId", "harbourline"}});
+      kGroups,
+      {{"name", "  Facade  "}, {"description", " "}, {"projectId", "riverside"}, {"organisationId", "harbourline"}});
   ASSERT_EQ(created.status, 200) << created.raw;
   EXPECT_EQ(created.body["group"]["name"], "Facade");
   EXPECT_TRUE(created.body["group"]["description"].is_null());
@@ -37,7 +38,8 @@ TEST(DistributionGroups, MembersAreTheProjectsPeopleOnceEach) {
   ASSERT_EQ(added.status, 200) << added.raw;
   EXPECT_EQ(added.body["addedMembers"].size(), 2u);
   // A duplicate is skipped and only the new one answered.
-  const auto again = ava.post(group + "/members", {{"organisationUserIds", {daniel, membership_of(ava, "liam@harbourline.test")}}});
+  const auto again =
+      ava.post(group + "/members", {{"organisationUserIds", {daniel, membership_of(ava, "liam@harbourline.test")}}});
   ASSERT_EQ(again.body["addedMembers"].size(), 1u);
   EXPECT_EQ(again.body["addedMembers"][0]["user"]["email"], "liam@harbourline.test");
   // Sofia is no one on Riverside.

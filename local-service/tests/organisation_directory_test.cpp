@@ -37,9 +37,8 @@ TEST(OrganisationDirectory, RoutesRefuseWhoeverLacksTheirKey) {
       {"reject", liam.post(kReject, {{"applicationId", "x"}})},
       {"add page", liam.get(kMembers + "/add")},
       {"add", liam.post("/api/directory/organisations/harbourline/users/add", {{"userId", "noah"}})},
-      {"add or create",
-       liam.post("/api/directory/organisations/harbourline/users/add-or-create",
-                 {{"email", "x@example.test"}, {"firstName", "X"}})},
+      {"add or create", liam.post("/api/directory/organisations/harbourline/users/add-or-create",
+                                  {{"email", "x@example.test"}, {"firstName", "X"}})},
       {"remove", liam.send("DELETE", "/api/directory/organisations/harbourline/users/olivia", "")},
       {"lookup", liam.get("/api/directory/lookup-user?email=noah%40quenby.test&organisationId=harbourline")}};
   for (const auto& [what, answer] : refused) EXPECT_EQ(answer.status, 403) << what << ": " << answer.raw;
@@ -69,9 +68,9 @@ TEST(OrganisationDirectory, ApprovingAndRejectingSettleEachApplicationOnce) {
 
   // Noah asked himself; approving with a template makes Harbourline his organisation.
   const auto noah_id = application_of(ava, "noah@quenby.test");
-  const auto approved = ava.post(kApprove, {{"applicationId", noah_id},
-                                            {"permissionTemplateId", (*member)["id"]},
-                                            {"adminResponse", "Welcome aboard"}});
+  const auto approved = ava.post(
+      kApprove,
+      {{"applicationId", noah_id}, {"permissionTemplateId", (*member)["id"]}, {"adminResponse", "Welcome aboard"}});
   ASSERT_EQ(approved.status, 200) << approved.raw;
   const auto members = ava.get(kMembers).body["members"];
   const auto* noah = by(members, "email", "noah@quenby.test");
@@ -106,8 +105,8 @@ TEST(OrganisationDirectory, ApprovalHandsOutOnlyTheOrganisationsOwnTemplates) {
   ava.sign_in("ava@harbourline.test");
   const auto id = application_of(ava, "noah@quenby.test");
   // A project template of Harbourline is not an organisation template.
-  const auto project_template =
-      ava.get("/api/project/harbourline/riverside/directory/people").body["directory"]["projectPermissionTemplates"][0]["id"];
+  const auto project_template = ava.get("/api/project/harbourline/riverside/directory/people")
+                                    .body["directory"]["projectPermissionTemplates"][0]["id"];
   const auto refused = ava.post(kApprove, {{"applicationId", id}, {"permissionTemplateId", project_template}});
   EXPECT_EQ(refused.status, 400) << refused.raw;
   // Nothing changed: the application is still pending.
@@ -143,12 +142,13 @@ TEST(OrganisationDirectory, AddOrCreateAndAddExisting) {
 
   TestClient outsider(service);
   outsider.post("/api/auth/signup", {{"email", "stranger@example.test"}, {"password", "Stranger-123!"}});
-  const auto stranger_lookup = ava.get("/api/directory/lookup-user?email=stranger%40example.test&organisationId=harbourline");
+  const auto stranger_lookup =
+      ava.get("/api/directory/lookup-user?email=stranger%40example.test&organisationId=harbourline");
   const auto stranger = stranger_lookup.body["user"]["id"];
   EXPECT_EQ(ava.post("/api/directory/organisations/harbourline/users/add", {{"userId", stranger}}).status, 403);
 
-  const auto added = ava.post("/api/directory/organisations/harbourline/users/add",
-                              {{"userIds", {(*hannah)["id"], "ethan"}}});
+  const auto added =
+      ava.post("/api/directory/organisations/harbourline/users/add", {{"userIds", {(*hannah)["id"], "ethan"}}});
   EXPECT_EQ(added.body["type"], "success") << added.raw;
   EXPECT_EQ(ava.post("/api/directory/organisations/harbourline/users/add", {{"userId", (*hannah)["id"]}}).body["type"],
             "info");
@@ -166,7 +166,8 @@ TEST(OrganisationDirectory, RemovingAMemberEndsTheirProjectsThroughItOnly) {
   const auto hannah = ava.get("/api/directory/lookup-user?email=hannah%40coastaleng.test&organisationId=harbourline")
                           .body["user"]["id"]
                           .get<std::string>();
-  ASSERT_EQ(ava.post("/api/directory/organisations/harbourline/users/add", {{"userId", hannah}}).body["type"], "success");
+  ASSERT_EQ(ava.post("/api/directory/organisations/harbourline/users/add", {{"userId", hannah}}).body["type"],
+            "success");
   ASSERT_EQ(remove(hannah).status, 200);
   const auto riverside = ava.get("/api/project/harbourline/riverside/directory/people").body["directory"]["users"];
   EXPECT_NE(by(riverside, "email", "hannah@coastaleng.test"), nullptr);

@@ -135,7 +135,10 @@ test('a distribution group is created, filled from two companies, trimmed, renam
 	await expect(renamed).toBeVisible();
 
 	await renamed.getByRole('button', { name: `Delete ${name} renamed` }).click();
-	await page.getByRole('alertdialog', { name: 'Delete Distribution Group' }).getByRole('button', { name: 'Delete' }).click();
+	await page
+		.getByRole('alertdialog', { name: 'Delete Distribution Group' })
+		.getByRole('button', { name: 'Delete' })
+		.click();
 	await expect(renamed).toBeHidden();
 	// The service kept the changes: a reload shows the same.
 	await page.reload();

@@ -63,8 +63,7 @@ constexpr std::array kPeople{
     Person{"oscar", "oscar@summithydraulics.test", "Oscar", "Hale", "Director", "summit", true, "active"},
     Person{"tom", "tom@summithydraulics.test", "Tom", "Fraser", "Hydraulic Consultant", "summit", false,
            "unaffiliated"},
-    Person{"isla", "isla@harbourline.test", "Isla", "Morgan", "Graduate Engineer", kHostOrganisation, false,
-           "pending"},
+    Person{"isla", "isla@harbourline.test", "Isla", "Morgan", "Graduate Engineer", kHostOrganisation, false, "pending"},
 };
 
 struct Group {
@@ -75,12 +74,21 @@ struct Group {
 };
 
 constexpr std::array kGroups{
-    Group{kDemoProject, "Design Team", "Architecture and engineering consultants",
+    Group{kDemoProject,
+          "Design Team",
+          "Architecture and engineering consultants",
           {"daniel@northgate.test", "hannah@coastaleng.test", "ravi@coastaleng.test"}},
-    Group{kDemoProject, "Site Management", "Everyone who runs the site day to day",
+    Group{kDemoProject,
+          "Site Management",
+          "Everyone who runs the site day to day",
           {"olivia@harbourline.test", "ethan@harbourline.test", nullptr}},
-    Group{kDemoProject, "Client Reporting", nullptr, {"ava@harbourline.test", "charlotte@meridianproperty.test", nullptr}},
-    Group{kSecondProject, "Project Team", "Harbourline's people on the wharf",
+    Group{kDemoProject,
+          "Client Reporting",
+          nullptr,
+          {"ava@harbourline.test", "charlotte@meridianproperty.test", nullptr}},
+    Group{kSecondProject,
+          "Project Team",
+          "Harbourline's people on the wharf",
           {"olivia@harbourline.test", "ethan@harbourline.test", "mia@harbourline.test"}},
     Group{kSecondProject, "Structural", nullptr, {"hannah@coastaleng.test", nullptr, nullptr}},
 };
@@ -210,7 +218,8 @@ void seed_directory(store::Connection& db, const std::string& password_hash, std
       db.run(
           "INSERT INTO distribution_group_members (id, group_id, project_id, organisation_user_id, date_created) "
           "SELECT ?, ?, pm.project_id, pm.organisation_user_id, ? FROM project_members pm JOIN organisation_users ou "
-          "ON ou.id = pm.organisation_user_id JOIN users u ON u.id = ou.user_id WHERE pm.project_id = ? AND u.email = ?",
+          "ON ou.id = pm.organisation_user_id JOIN users u ON u.id = ou.user_id WHERE pm.project_id = ? AND u.email = "
+          "?",
           crypto::random_id(), group_id, days(-20), group.project, email);
     }
   }

@@ -32,7 +32,9 @@ describe('candidates CSV', () => {
 	});
 
 	it('names the columns from the first row and writes organisations by name', () => {
-		expect(candidatesCsv([candidate({}), candidate({ id: 'u2', organisation: null, organisationMemberships: [] })])).toBe(
+		expect(
+			candidatesCsv([candidate({}), candidate({ id: 'u2', organisation: null, organisationMemberships: [] })])
+		).toBe(
 			'id,firstName,lastName,email,organisation,organisationMemberships,dateCreated\n' +
 				'"u1","Ann",,"ann@example.test","Coastal","Coastal; Apex","2026-01-02T03:04:05Z"\n' +
 				'"u2","Ann",,"ann@example.test",,"","2026-01-02T03:04:05Z"\n'
@@ -44,7 +46,11 @@ describe('candidates CSV', () => {
 		['=HYPERLINK("x")', `"'=HYPERLINK(""x"")"`],
 		['@Team', `"'@Team"`]
 	])('quotes the text %s as %s', (firstName, written) => {
-		expect(candidatesCsv([candidate({ firstName })]).split('\n')[1]?.split(',')[1]).toBe(written);
+		expect(
+			candidatesCsv([candidate({ firstName })])
+				.split('\n')[1]
+				?.split(',')[1]
+		).toBe(written);
 	});
 
 	it('guards organisation names like any other text', () => {

@@ -151,7 +151,8 @@ json update_group(Call& call) {
   auto& db = call.db();
   db.run("UPDATE distribution_groups SET name = ?, description = ? WHERE id = ?", fields.name, fields.description,
          place.group_id);
-  return http::ok({{"group", group_record(db, place.group_id)}, {"message", "Distribution group updated successfully"}});
+  return http::ok(
+      {{"group", group_record(db, place.group_id)}, {"message", "Distribution group updated successfully"}});
 }
 
 json delete_group(Call& call) {
@@ -178,8 +179,8 @@ json add_members(Call& call) {
   store::Transaction transaction(db);
   auto added = json::array();
   for (const auto& organisation_user_id : ids) {
-    if (!db.exists("SELECT 1 FROM project_members WHERE project_id = ? AND organisation_user_id = ?",
-                   place.project_id, organisation_user_id))
+    if (!db.exists("SELECT 1 FROM project_members WHERE project_id = ? AND organisation_user_id = ?", place.project_id,
+                   organisation_user_id))
       throw HttpError(400, "Only members of this project can join its groups");
     if (db.exists("SELECT 1 FROM distribution_group_members WHERE group_id = ? AND organisation_user_id = ?",
                   place.group_id, organisation_user_id))

@@ -7,6 +7,7 @@
 #include "core/time.h"
 #include "core/validation.h"
 #include "modules/directory/membership.h"
+#include "modules/directory/records.h"
 #include "modules/modules.h"
 
 namespace quenby::modules {
@@ -34,29 +35,12 @@ json members_page(Call& call) {
       "ORDER BY u.first_name COLLATE NOCASE, u.last_name COLLATE NOCASE, u.email",
       organisation_id);
   while (rows.step()) {
-    list.push_back({{"id", rows.text(0)},
-                    {"organisationUserId", rows.text(1)},
-                    {"firstName", rows.text(2)},
-                    {"lastName", rows.text(3)},
-                    {"email", rows.text(4)},
-                    {"jobTitle", nullable(rows.optional_text(5))},
-                    {"phoneNumber", nullable(rows.optional_text(6))},
-                    {"dateOfBirth", nullable(rows.optional_text(7))},
-                    {"avatarStorageKey", nullptr},
-                    {"avatarUrl", nullable(rows.optional_text(8))},
-                    {"organisation",
-                     {{"id", rows.text(9)},
-                      {"name", rows.text(10)},
-                      {"description", rows.text(11)},
-                      {"discipline", nullable(rows.optional_text(12))},
-                      {"avatarUrl", nullable(rows.optional_text(13))},
-                      {"dateCreated", rows.text(14)}}},
-                    {"organisationUserStatus", rows.text(15)},
-                    {"organisationId", organisation_id},
-                    {"organisationPermissionTemplateId", nullable(rows.optional_text(16))},
-                    {"projectPermissionTemplateId", nullptr},
-                    {"permissionTemplateName", nullable(rows.optional_text(17))},
-                    {"dateCreated", rows.text(18)}});
+    // The template is the organisation's here.
+    auto member = person_record(rows);
+    member["organisationPermissionTemplateId"] = member["projectPermissionTemplateId"];
+    member["projectPermissionTemplateId"] = nullptr;
+    member["organisationId"] = organisation_id;
+    list.push_back(member);
   }
   return http::ok({{"members", list}});
 }
@@ -128,8 +112,8 @@ std::optional<std::string> grantable_template(store::Connection& db, const acces
       "AND project_id IS NULL",
       template_id, caller.organisation_id);
   if (!row.step()) throw HttpError(400, "This permission template is not available in this organisation");
-  if (row.integer(0) != 0 &&
-      !holds_owner(db, db.text("SELECT template_id FROM organisation_users WHERE id = ?", *caller.organisation_user_id)))
+  if (row.integer(0) != 0 && !holds_owner(db, db.text("SELECT template_id FROM organisation_users WHERE id = ?",
+                                                      *caller.organisation_user_id)))
     throw HttpError(403, "Only a holder of the owner template can grant it");
   return template_id;
 }
@@ -138,8 +122,8 @@ std::optional<std::string> grantable_template(store::Connection& db, const acces
 // their pending application and makes the organisation theirs when they have none.
 void make_member(store::Connection& db, const std::string& organisation_id, const std::string& user_id,
                  const std::optional<std::string>& template_id, const std::string& now) {
-  if (const auto existing =
-          db.text("SELECT id FROM organisation_users WHERE organisation_id = ? AND user_id = ?", organisation_id, user_id)) {
+  if (const auto existing = db.text("SELECT id FROM organisation_users WHERE organisation_id = ? AND user_id = ?",
+                                    organisation_id, user_id)) {
     db.run("UPDATE organisation_users SET status = 'active', template_id = COALESCE(?, template_id) WHERE id = ?",
            template_id, *existing);
   } else {
@@ -194,8 +178,8 @@ json add_existing(Call& call) {
 // Tells only what the add dialog needs: whether the account exists and already belongs here.
 json lookup_in_organisation(Call& call, const std::string& organisation_id) {
   auto& db = call.db();
-  access::require(access::organisation_membership(db, call.session().user_id, organisation_id).permissions,
-                  "directory", "can_add_org_people");
+  access::require(access::organisation_membership(db, call.session().user_id, organisation_id).permissions, "directory",
+                  "can_add_org_people");
   const auto email = validation::normalise_email(call.query("email"));
   const json unknown{{"success", true}, {"exists", false}, {"alreadyInOrganisation", false}};
   if (!validation::is_email(email)) return unknown;
@@ -396,8 +380,8 @@ void register_organisation_directory(http::Router& router) {
               add_existing);
   router.post("/api/directory/organisations/:organisationId/users/add-or-create",
               organisation_member("can_add_org_people"), add_or_create);
-  router.del("/api/directory/organisations/:organisationId/users/:userId",
-             organisation_member("can_remove_org_people"), remove_member);
+  router.del("/api/directory/organisations/:organisationId/users/:userId", organisation_member("can_remove_org_people"),
+             remove_member);
   router.get("/api/organisation/:organisationId/user-applications", organisation_member("can_review_applications"),
              applications_page);
   router.post("/api/organisations/:organisationId/user-applications/approve",

@@ -99,9 +99,10 @@ json lookup_user(Call& call) {
   if (call.query("projectId").empty()) return lookup_for_organisation(call);
   auto& db = call.db();
   const auto organisation_id = call.query("organisationId");
-  const auto caller = organisation_id.empty()
-                          ? access::project_access(db, call.session().user_id, call.query("projectId"))
-                          : access::project_access(db, call.session().user_id, organisation_id, call.query("projectId"));
+  const auto caller =
+      organisation_id.empty()
+          ? access::project_access(db, call.session().user_id, call.query("projectId"))
+          : access::project_access(db, call.session().user_id, organisation_id, call.query("projectId"));
   access::require(caller.permissions, "directory", "can_add_people");
   const auto email = validation::normalise_email(call.query("email"));
   const json unknown{{"success", true}, {"exists", false}, {"alreadyInProject", false}};
