@@ -9,7 +9,8 @@ const std::string kGroups = "/api/directory/distribution-groups";
 const std::string kPage = "/api/project/harbourline/riverside/directory/distribution-groups";
 
 std::string membership_of(TestClient& client, const std::string& email) {
-  for (const auto& organisation : client.get(kPage).body["usersByOrg"])
+  const auto page = client.get(kPage);
+  for (const auto& organisation : page.body["usersByOrg"])
     for (const auto& user : organisation["users"])
       if (user["email"] == email) return user["organisationUserId"];
   ADD_FAILURE() << "no project member " << email;

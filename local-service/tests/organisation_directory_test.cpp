@@ -63,7 +63,7 @@ TEST(OrganisationDirectory, ApprovingAndRejectingSettleEachApplicationOnce) {
   const auto* isla = by(page.body["applications"], "userEmail", "isla@harbourline.test");
   ASSERT_NE(isla, nullptr);
   EXPECT_EQ((*isla)["source"], "project_admin");
-  EXPECT_EQ((*isla)["projectName"], "Kings Wharf");
+  EXPECT_EQ((*isla)["projectName"], "Kings Wharf Offices");
   EXPECT_EQ((*isla)["initiatorFirstName"], "Olivia");
 
   // Noah asked himself; approving with a template makes Harbourline his organisation.
@@ -181,7 +181,8 @@ TEST(OrganisationDirectory, RemovingAMemberEndsTheirProjectsThroughItOnly) {
     for (const auto& member : group["members"]) EXPECT_NE(member["user"]["email"], "ethan@harbourline.test");
   TestClient ethan(service);
   ethan.sign_in("ethan@harbourline.test");
-  EXPECT_EQ(ethan.get("/api/organisation/harbourline/layout").body["isUsersPrimaryOrganisation"], false);
+  EXPECT_EQ(ethan.get("/api/organisation/harbourline/layout").status, 403);
+  EXPECT_TRUE(ethan.get("/api/layout").body["user"]["organisationId"].is_null());
   EXPECT_EQ(remove("ethan").status, 404);
 }
 
