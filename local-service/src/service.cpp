@@ -129,6 +129,8 @@ Service::Service(ServiceConfig config, Clock clock)
   modules::register_dashboard(router);
   modules::register_directory(router);
   modules::register_permissions(router);
+  modules::register_organisation_directory(router);
+  modules::register_distribution_groups(router);
   // Last: its fallback answers every path the others did not claim.
   modules::register_site(router);
 }

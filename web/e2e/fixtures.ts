@@ -15,7 +15,9 @@ export const demoUsers = {
 	/** Owner of the guest organisation; a guest on the Riverside project. */
 	guest: 'grace@northgate.test',
 	/** Signed up, but without an organisation yet. */
-	newcomer: 'noah@quenby.test'
+	newcomer: 'noah@quenby.test',
+	/** Member of the host organisation; administers both projects but reviews no applications. */
+	projectAdmin: 'olivia@harbourline.test'
 } as const;
 
 export type DemoUser = keyof typeof demoUsers;

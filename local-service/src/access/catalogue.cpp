@@ -32,6 +32,7 @@ constexpr std::array kProject{
 constexpr std::array kOrganisation{
     Permission{"can_view_org_directory", "directory", "View directory", "See the organisation's people"},
     Permission{"can_add_org_people", "directory", "Add people", "Add people to the organisation"},
+    Permission{"can_remove_org_people", "directory", "Remove people", "Remove people from the organisation"},
     Permission{"can_view_org_documents", "documents", "View documents", "Open the organisation's documents"},
     Permission{"can_upload_org_documents", "documents", "Upload documents", "Upload organisation documents"},
     Permission{"can_view_tenders", "tenders", "View tenders", "See tenders the organisation is invited to"},

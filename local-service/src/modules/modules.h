@@ -19,6 +19,8 @@ void register_dashboard(http::Router& router);
 void tidy(Context& ctx, bool starting);
 void register_directory(http::Router& router);
 void register_permissions(http::Router& router);
+void register_organisation_directory(http::Router& router);
+void register_distribution_groups(http::Router& router);
 void register_documents(http::Router& router);
 // The update manifest, the outbox and fault endpoints, and the front end with its fallback.
 void register_site(http::Router& router);

@@ -63,6 +63,34 @@ constexpr std::array kPeople{
     Person{"oscar", "oscar@summithydraulics.test", "Oscar", "Hale", "Director", "summit", true, "active"},
     Person{"tom", "tom@summithydraulics.test", "Tom", "Fraser", "Hydraulic Consultant", "summit", false,
            "unaffiliated"},
+    Person{"isla", "isla@harbourline.test", "Isla", "Morgan", "Graduate Engineer", kHostOrganisation, false, "pending"},
+};
+
+struct Group {
+  const char* project;
+  const char* name;
+  const char* description;
+  std::array<const char*, 3> members;  // e-mail addresses; unused places are null
+};
+
+constexpr std::array kGroups{
+    Group{kDemoProject,
+          "Design Team",
+          "Architecture and engineering consultants",
+          {"daniel@northgate.test", "hannah@coastaleng.test", "ravi@coastaleng.test"}},
+    Group{kDemoProject,
+          "Site Management",
+          "Everyone who runs the site day to day",
+          {"olivia@harbourline.test", "ethan@harbourline.test", nullptr}},
+    Group{kDemoProject,
+          "Client Reporting",
+          nullptr,
+          {"ava@harbourline.test", "charlotte@meridianproperty.test", nullptr}},
+    Group{kSecondProject,
+          "Project Team",
+          "Harbourline's people on the wharf",
+          {"olivia@harbourline.test", "ethan@harbourline.test", "mia@harbourline.test"}},
+    Group{kSecondProject, "Structural", nullptr, {"hannah@coastaleng.test", nullptr, nullptr}},
 };
 
 }  // namespace
@@ -147,6 +175,7 @@ void seed_directory(store::Connection& db, const std::string& password_hash, std
       Place{kSecondProject, "ethan", member, 25},
       Place{kSecondProject, "mia", member, 28},
       Place{kSecondProject, "hannah", guest, 20},
+      Place{kSecondProject, "isla", member, 6},
   };
   for (const auto& place : places) {
     const auto organisation =
@@ -171,6 +200,29 @@ void seed_directory(store::Connection& db, const std::string& password_hash, std
       "response, reviewed_at, date_created) VALUES (?, 'summit', 'tom', 'rejected', 'project_admin', ?, 'ava', "
       "'Tom consults to us on a contract basis only.', ?, ?)",
       crypto::random_id(), kDemoProject, days(-38), days(-40));
+  // Olivia placed Isla on Kings Wharf; Harbourline's administrators have yet to approve her.
+  db.run(
+      "INSERT INTO join_applications (id, organisation_id, user_id, status, source, project_id, requested_by, "
+      "date_created) VALUES (?, ?, 'isla', 'pending', 'project_admin', ?, 'olivia', ?)",
+      crypto::random_id(), kHostOrganisation, kSecondProject, days(-6));
+
+  for (const auto& group : kGroups) {
+    const auto group_id = crypto::random_id();
+    db.run(
+        "INSERT INTO distribution_groups (id, project_id, name, description, created_by, date_created) "
+        "VALUES (?, ?, ?, ?, 'ava', ?)",
+        group_id, group.project, group.name,
+        group.description ? std::optional<std::string>(group.description) : std::nullopt, days(-20));
+    for (const auto* email : group.members) {
+      if (!email) continue;
+      db.run(
+          "INSERT INTO distribution_group_members (id, group_id, project_id, organisation_user_id, date_created) "
+          "SELECT ?, ?, pm.project_id, pm.organisation_user_id, ? FROM project_members pm JOIN organisation_users ou "
+          "ON ou.id = pm.organisation_user_id JOIN users u ON u.id = ou.user_id WHERE pm.project_id = ? AND u.email = "
+          "?",
+          crypto::random_id(), group_id, days(-20), group.project, email);
+    }
+  }
 }
 
 }  // namespace quenby::seed

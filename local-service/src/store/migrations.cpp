@@ -336,6 +336,30 @@ CREATE TABLE document_public_link_items (
 	PRIMARY KEY (token_hash, document_id)
 );
 )sql"},
+    // Distribution groups: named lists of a project's people. A member is a place on the project, so
+    // leaving the project leaves every group of it.
+    Migration{5, R"sql(
+CREATE TABLE distribution_groups (
+	id TEXT PRIMARY KEY,
+	project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+	name TEXT NOT NULL,
+	description TEXT,
+	created_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+	date_created TEXT NOT NULL
+);
+CREATE INDEX distribution_groups_by_project ON distribution_groups(project_id);
+CREATE TABLE distribution_group_members (
+	id TEXT PRIMARY KEY,
+	group_id TEXT NOT NULL REFERENCES distribution_groups(id) ON DELETE CASCADE,
+	project_id TEXT NOT NULL,
+	organisation_user_id TEXT NOT NULL,
+	date_created TEXT NOT NULL,
+	UNIQUE (group_id, organisation_user_id),
+	FOREIGN KEY (project_id, organisation_user_id) REFERENCES project_members(project_id, organisation_user_id)
+		ON DELETE CASCADE
+);
+CREATE INDEX distribution_group_members_by_place ON distribution_group_members(project_id, organisation_user_id);
+)sql"},
 };
 
 }  // namespace

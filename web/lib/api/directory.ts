@@ -102,13 +102,16 @@ export const loadAddPeople = (organisationId: string, projectId: string) =>
 export interface LookupAnswer {
 	exists: boolean;
 	alreadyInProject?: boolean;
+	/** Answered when the lookup names no project (the organisation's own directory). */
+	alreadyInOrganisation?: boolean;
 	user?: { id: string; firstName: string; lastName?: string | null; jobTitle?: string | null };
 	organisationMemberships?: { organisationId: string }[];
 }
 
 export interface LookupScope {
 	organisationId: string;
-	projectId: string;
+	/** Without it the lookup answers for the organisation's own directory. */
+	projectId?: string;
 }
 
 /** Null when the lookup failed (the caller clears what it showed). */

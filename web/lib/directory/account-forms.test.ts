@@ -44,6 +44,13 @@ describe('the e-mail lookup', () => {
 	});
 
 	it.each([
+		[{ exists: true, alreadyInOrganisation: true }, 'User is already in the organisation'],
+		[{ exists: true, alreadyInOrganisation: false }, 'This person already exists, add them to the organisation']
+	])('the organisation dialog hint for %j', (result, hint) => {
+		expect(emailHint('organisation', { looking: false, result })).toBe(hint);
+	});
+
+	it.each([
 		[
 			{ exists: true, organisationMemberships: [{ organisationId: 'apex' }] },
 			{ id: 'apex', requiresApproval: true },

@@ -21,26 +21,33 @@ export interface LookupState {
 	result: LookupAnswer | null;
 }
 
-export type HintKind = 'account' | 'administrator' | 'worker';
+export type HintKind = 'account' | 'administrator' | 'worker' | 'organisation';
 
-const HINTS: Record<HintKind, { inProject: string; found: string; fresh: string; idle: string }> = {
+/** `already`: the person is already where the dialog adds them (the project, or the organisation). */
+const HINTS: Record<HintKind, { already: string; found: string; fresh: string; idle: string }> = {
 	account: {
-		inProject: 'User is already in this project',
+		already: 'User is already in this project',
 		found: 'This person already exists, select an organisation to add them',
 		fresh: 'New person - please provide details',
 		idle: "Enter user's email to lookup existing users"
 	},
 	administrator: {
-		inProject: 'This person is already in this project',
+		already: 'This person is already in this project',
 		found: 'Existing user found - they will be added as administrator',
 		fresh: 'New user - please provide details',
 		idle: 'Enter email to check if they already exist'
 	},
 	worker: {
-		inProject: 'This person is already in this project',
+		already: 'This person is already in this project',
 		found: 'Existing user found - they will be added to the organisation',
 		fresh: 'New user - please provide details',
 		idle: 'Enter email to check if they already exist'
+	},
+	organisation: {
+		already: 'User is already in the organisation',
+		found: 'This person already exists, add them to the organisation',
+		fresh: 'New person - please provide details',
+		idle: "Enter user's email to lookup existing users"
 	}
 };
 
@@ -48,7 +55,7 @@ const HINTS: Record<HintKind, { inProject: string; found: string; fresh: string;
 export function emailHint(kind: HintKind, state: LookupState): string {
 	const hints = HINTS[kind];
 	if (state.looking) return 'Looking for user...';
-	if (state.result?.alreadyInProject) return hints.inProject;
+	if (state.result?.alreadyInProject || state.result?.alreadyInOrganisation) return hints.already;
 	if (state.result?.exists) return hints.found;
 	if (state.result && !state.result.exists) return hints.fresh;
 	return hints.idle;
@@ -112,6 +119,25 @@ export function canCreateAccount(form: CreateAccountForm, state: LookupState, su
 		!alreadyInProject(state)
 	);
 }
+
+/** The organisation's add-or-create dialog: a first name is needed only for a new account, which the service checks. */
+export const addPersonSchema = z.object({
+	email: email('Email is required'),
+	firstName: optionalText('First name'),
+	lastName: optionalText('Last name'),
+	jobTitle: optionalText('Job title'),
+	permissionTemplateId: z.string()
+});
+
+export type AddPersonForm = z.input<typeof addPersonSchema>;
+
+export const emptyPerson = (): AddPersonForm => ({
+	email: '',
+	firstName: '',
+	lastName: '',
+	jobTitle: '',
+	permissionTemplateId: ''
+});
 
 export const organisationStepSchema = z.object({
 	organisationName: trimmed()

@@ -31,6 +31,11 @@ describe('bulk removal', () => {
 	])('%i of %i removed is a %s: %j', (removed, total, kind, text) => {
 		expect(removalReport(removed, total)).toEqual({ kind, text });
 	});
+
+	it('tells the organisation its own removals', () => {
+		expect(removalReport(2, 2, 'organisation').text).toBe('Successfully removed 2 users from organisation');
+		expect(removalReport(1, 2, 'organisation').text).toBe('Removed 1 of 2 users from organisation');
+	});
 });
 
 describe('adding existing people', () => {

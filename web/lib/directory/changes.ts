@@ -12,28 +12,31 @@ export interface Report {
 export const MISSING_MEMBERSHIP = 'Selected row is missing organisationUserId';
 
 /**
- * Removes every row, all at once, and waits for each: a row without a membership id fails on its
- * own without a request. Answers how many went.
+ * Removes every row, all at once, and waits for each: a row without an id (its membership id,
+ * unless `idOf` reads another) fails on its own without a request. Answers how many went.
  */
-export async function removeEach(
-	rows: readonly { organisationUserId?: string | null }[],
-	remove: (organisationUserId: string) => Promise<boolean>
+export async function removeEach<Row extends object>(
+	rows: readonly Row[],
+	remove: (id: string) => Promise<boolean>,
+	idOf: (row: Row) => string | null | undefined = (row) =>
+		(row as { organisationUserId?: string | null }).organisationUserId
 ): Promise<number> {
 	const outcomes = await Promise.allSettled(
 		rows.map(async (row) => {
-			if (!row.organisationUserId) throw new Error(MISSING_MEMBERSHIP);
-			if (!(await remove(row.organisationUserId))) throw new Error('refused');
+			const id = idOf(row);
+			if (!id) throw new Error(MISSING_MEMBERSHIP);
+			if (!(await remove(id))) throw new Error('refused');
 		})
 	);
 	return outcomes.filter((outcome) => outcome.status === 'fulfilled').length;
 }
 
-/** All removed, none, or some: each told as it is. */
-export function removalReport(removed: number, total: number): Report {
+/** All removed, none, or some: each told as it is, from the project or the organisation. */
+export function removalReport(removed: number, total: number, place: 'project' | 'organisation' = 'project'): Report {
 	if (removed === total)
-		return { kind: 'success', text: `Successfully removed ${total} user${plural(total)} from project` };
+		return { kind: 'success', text: `Successfully removed ${total} user${plural(total)} from ${place}` };
 	if (removed === 0) return { kind: 'error', text: `Failed to delete selected user${plural(total)}` };
-	return { kind: 'warning', text: `Removed ${removed} of ${total} user${plural(total)} from project` };
+	return { kind: 'warning', text: `Removed ${removed} of ${total} user${plural(total)} from ${place}` };
 }
 
 /** The toast after adding people, by the answer's `type`. */

@@ -22,7 +22,13 @@ export const KEY_TABLE = {
 	/** The contract Workflows page and its navigation entry. */
 	'contract-workflows': { category: 'contracts', key: 'can_approve_progress_claims' },
 	'create-procurement': { category: 'procurement', key: 'can_create_procurement' },
-	'edit-procurement': { category: 'procurement', key: 'can_edit_procurement' }
+	'edit-procurement': { category: 'procurement', key: 'can_edit_procurement' },
+	/** The organisation directory's "Add Existing Person", "Create Account" and the sidebar's People "+". */
+	'add-org-people': { category: 'directory', key: 'can_add_org_people' },
+	/** The organisation directory's row "Remove" and bulk removal. */
+	'remove-org-people': { category: 'directory', key: 'can_remove_org_people' },
+	/** Distribution groups: creating, editing, deleting and changing members (the project's add-people key). */
+	'manage-groups': { category: 'directory', key: 'can_add_people' }
 } as const satisfies Record<string, { category: string; key: string }>;
 
 export type GatedControl = keyof typeof KEY_TABLE;

@@ -78,8 +78,10 @@ describe('organisation navigation', () => {
 		]);
 	});
 
-	it('opens the add-person dialog from the directory', () => {
+	it('opens the add-person dialog from the directory, for those who may add people', () => {
 		expect(item({ context: 'organisation' }, 'Directory')!.items![0]!.action).toEqual({ dialog: 'add-person' });
+		const viewer = { context: 'organisation' as const, permissions: { directory: ['can_view_org_directory'] } };
+		expect(item(viewer, 'Directory')!.items![0]!.action).toBeUndefined();
 	});
 
 	it.each([

@@ -174,7 +174,13 @@ function organisationGroups(input: NavigationInput): NavGroup[] {
 			href: '/directory',
 			icon: 'directory',
 			show: hasCategory(p, 'directory'),
-			items: [{ title: 'People', href: '/directory', action: { dialog: 'add-person' } }]
+			items: [
+				{
+					title: 'People',
+					href: '/directory',
+					...(allows(p, 'add-org-people') ? { action: { dialog: 'add-person' as const } } : {})
+				}
+			]
 		},
 		{
 			title: 'Documents',

@@ -184,24 +184,37 @@ std::string full_name(store::Connection& db, const std::string& user_id) {
   return name.empty() ? row.text(2) : name;
 }
 
-mail::Message welcome_message(store::Connection& db, const Context& ctx, const Account& account,
-                              const std::string& project_id, const std::string& caller_user_id) {
-  auto project = db.query("SELECT name, organisation_id FROM projects WHERE id = ?", project_id);
-  project.step();
-  const auto project_name = project.text(0);
+namespace {
+
+// `place` is where the person was added and `address` its page, for an account that can sign in.
+mail::Message welcome(store::Connection& db, const Context& ctx, const Account& account, const std::string& place,
+                      const std::string& address, const std::string& caller_user_id) {
   const auto email = *db.text("SELECT email FROM users WHERE id = ?", account.user_id);
-  const auto intro = full_name(db, caller_user_id) + " added you to " + project_name + " on Quenby.";
-  if (!account.created) {
-    return {email, "You were added to " + project_name,
-            intro + "\nOpen the project:\n" + ctx.config.public_url + "/" + project.text(1) + "/" + project_id +
-                "/dashboard"};
-  }
+  const auto intro = full_name(db, caller_user_id) + " added you to " + place + " on Quenby.";
+  if (!account.created)
+    return {email, "You were added to " + place, intro + "\nOpen it:\n" + ctx.config.public_url + address};
   const auto token = crypto::random_token();
   db.run("INSERT INTO one_time_tokens (token_hash, purpose, user_id, expires_at) VALUES (?, 'reset', ?, ?)",
          crypto::token_hash(token), account.user_id, ctx.now() + kSetPasswordLifetime);
   return {email, "Welcome to Quenby",
           intro + "\nChoose your password to sign in (the link is good for 7 days):\n" + ctx.config.public_url +
               "/auth/reset-password?token=" + token};
+}
+
+}  // namespace
+
+mail::Message welcome_message(store::Connection& db, const Context& ctx, const Account& account,
+                              const std::string& project_id, const std::string& caller_user_id) {
+  auto project = db.query("SELECT name, organisation_id FROM projects WHERE id = ?", project_id);
+  project.step();
+  return welcome(db, ctx, account, project.text(0), "/" + project.text(1) + "/" + project_id + "/dashboard",
+                 caller_user_id);
+}
+
+mail::Message organisation_welcome(store::Connection& db, const Context& ctx, const Account& account,
+                                   const std::string& organisation_id, const std::string& caller_user_id) {
+  const auto name = *db.text("SELECT name FROM organisations WHERE id = ?", organisation_id);
+  return welcome(db, ctx, account, name, "/" + organisation_id + "/dashboard", caller_user_id);
 }
 
 void check_length(json& errors, const char* field, const std::string& text, std::size_t limit, const char* message) {

@@ -83,6 +83,9 @@ void add_to_project(store::Connection& db, const std::string& project_id, const 
 // account's message carries a link to set its password.
 mail::Message welcome_message(store::Connection& db, const Context& ctx, const Account& account,
                               const std::string& project_id, const std::string& caller_user_id);
+// The same for a person added to an organisation's own directory.
+mail::Message organisation_welcome(store::Connection& db, const Context& ctx, const Account& account,
+                                   const std::string& organisation_id, const std::string& caller_user_id);
 
 std::string full_name(store::Connection& db, const std::string& user_id);
 
@@ -100,5 +103,9 @@ struct PersonFields {
 NewPerson read_person(const json& body, const PersonFields& fields, json& errors);
 // Adds `message` under `field` when the trimmed text is longer than `limit` characters.
 void check_length(json& errors, const char* field, const std::string& text, std::size_t limit, const char* message);
+
+// The e-mail lookup of the organisation directory's add dialog (no project named); the caller
+// must hold `can_add_org_people` in `organisationId`.
+json lookup_for_organisation(http::Call& call);
 
 }  // namespace quenby::modules::directory

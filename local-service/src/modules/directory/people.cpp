@@ -93,21 +93,28 @@ json add_page(Call& call) {
 }
 
 // Tells only what the add dialogs need: whether the account exists, is already on the project,
-// and which of the project's companies it belongs to.
+// and which of the project's companies it belongs to. Without a project it answers for the
+// organisation's own directory; each way checks its own right, so the route is only signed in.
 json lookup_user(Call& call) {
-  const auto& caller = call.project();
-  const auto email = validation::normalise_email(call.query("email"));
+  if (call.query("projectId").empty()) return lookup_for_organisation(call);
   auto& db = call.db();
+  const auto organisation_id = call.query("organisationId");
+  const auto caller =
+      organisation_id.empty()
+          ? access::project_access(db, call.session().user_id, call.query("projectId"))
+          : access::project_access(db, call.session().user_id, organisation_id, call.query("projectId"));
+  access::require(caller.permissions, "directory", "can_add_people");
+  const auto email = validation::normalise_email(call.query("email"));
   const json unknown{{"success", true}, {"exists", false}, {"alreadyInProject", false}};
   if (!validation::is_email(email)) return unknown;
   auto row = db.query("SELECT id, first_name, last_name, job_title FROM users WHERE email = ?", email);
   if (!row.step()) return unknown;
   const auto user_id = row.text(0);
   auto memberships = json::array();
-  for (const auto& organisation_id : project_companies(db, caller.project_id))
+  for (const auto& company : project_companies(db, caller.project_id))
     if (db.exists("SELECT 1 FROM organisation_users WHERE organisation_id = ? AND user_id = ? AND status = 'active'",
-                  organisation_id, user_id))
-      memberships.push_back({{"organisationId", organisation_id}});
+                  company, user_id))
+      memberships.push_back({{"organisationId", company}});
   const auto job = row.optional_text(3);
   return http::ok({{"exists", true},
                    {"alreadyInProject", in_project(db, caller.project_id, user_id)},
@@ -274,7 +281,7 @@ void register_directory(http::Router& router) {
              people_page);
   router.get("/api/project/:organisationId/:projectId/directory/people/add", project_member("can_add_people"),
              add_page);
-  router.get("/api/directory/lookup-user", project_member("can_add_people").from_query(), lookup_user);
+  router.get("/api/directory/lookup-user", signed_in(), lookup_user);
   router.post("/api/directory/:projectId/users/create-and-add", project_member("can_add_people"), create_and_add);
   router.post("/api/directory/organisations/create-with-director", project_member("can_add_people").from_body(),
               create_with_director);

@@ -33,6 +33,30 @@ json template_record(store::Statement& row) {
               {"dateCreated", row.text(8)}};
 }
 
+json person_record(store::Statement& row) {
+  return json{{"id", row.text(0)},
+              {"organisationUserId", row.text(1)},
+              {"firstName", row.text(2)},
+              {"lastName", row.text(3)},
+              {"email", row.text(4)},
+              {"jobTitle", nullable(row.optional_text(5))},
+              {"phoneNumber", nullable(row.optional_text(6))},
+              {"dateOfBirth", nullable(row.optional_text(7))},
+              {"avatarStorageKey", nullptr},
+              {"avatarUrl", nullable(row.optional_text(8))},
+              {"organisation",
+               {{"id", row.text(9)},
+                {"name", row.text(10)},
+                {"description", row.text(11)},
+                {"discipline", nullable(row.optional_text(12))},
+                {"avatarUrl", nullable(row.optional_text(13))},
+                {"dateCreated", row.text(14)}}},
+              {"organisationUserStatus", row.text(15)},
+              {"projectPermissionTemplateId", nullable(row.optional_text(16))},
+              {"permissionTemplateName", nullable(row.optional_text(17))},
+              {"dateCreated", row.text(18)}};
+}
+
 json people(store::Connection& db, const std::string& project_id) {
   auto list = json::array();
   auto rows = db.query(
@@ -44,29 +68,7 @@ json people(store::Connection& db, const std::string& project_id) {
       "LEFT JOIN permission_templates t ON t.id = pm.template_id WHERE pm.project_id = ? "
       "ORDER BY u.first_name COLLATE NOCASE, u.last_name COLLATE NOCASE, u.email",
       project_id);
-  while (rows.step()) {
-    list.push_back({{"id", rows.text(0)},
-                    {"organisationUserId", rows.text(1)},
-                    {"firstName", rows.text(2)},
-                    {"lastName", rows.text(3)},
-                    {"email", rows.text(4)},
-                    {"jobTitle", nullable(rows.optional_text(5))},
-                    {"phoneNumber", nullable(rows.optional_text(6))},
-                    {"dateOfBirth", nullable(rows.optional_text(7))},
-                    {"avatarStorageKey", nullptr},
-                    {"avatarUrl", nullable(rows.optional_text(8))},
-                    {"organisation",
-                     {{"id", rows.text(9)},
-                      {"name", rows.text(10)},
-                      {"description", rows.text(11)},
-                      {"discipline", nullable(rows.optional_text(12))},
-                      {"avatarUrl", nullable(rows.optional_text(13))},
-                      {"dateCreated", rows.text(14)}}},
-                    {"organisationUserStatus", rows.text(15)},
-                    {"projectPermissionTemplateId", nullable(rows.optional_text(16))},
-                    {"permissionTemplateName", nullable(rows.optional_text(17))},
-                    {"dateCreated", rows.text(18)}});
-  }
+  while (rows.step()) list.push_back(person_record(rows));
   return list;
 }
 

@@ -9,6 +9,10 @@ namespace quenby::modules::directory {
 
 using json = nlohmann::json;
 
+// A Person from the columns user id, membership id, first and last name, e-mail, job title, phone,
+// birth date, avatar, the organisation's id, name, description, discipline, logo and creation date,
+// the membership's status, the template's id and name, and the date joined.
+json person_record(store::Statement& row);
 // The project's people (Person records), by name.
 json people(store::Connection& db, const std::string& project_id);
 // The organisations taking part in the project (Company records) with their members in it;

@@ -5,7 +5,10 @@ describe('selection contexts', () => {
 	it.each([
 		['/o/p/directory/people/add', 'directory-people-add'],
 		['/o/p/directory/people', 'directory-people'],
-		['/o/p/directory/companies', 'directory'],
+		['/o/p/directory/organisations', 'unknown'],
+		['/o/directory', 'directory'],
+		['/o/directory/add', 'organisation-directory-add'],
+		['/o/p/directory', 'unknown'],
 		['/o/p/mail/inbox/123', 'mail-inbox'],
 		['/o/p/mail/drafts', 'mail-drafts'],
 		['/o/p/mail/sent', 'unknown'],

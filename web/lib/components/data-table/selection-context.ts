@@ -4,17 +4,24 @@ export type SelectionContext =
 	| 'directory-people-add'
 	| 'directory-people'
 	| 'directory'
+	| 'organisation-directory-add'
 	| 'mail-inbox'
 	| 'mail-drafts'
 	| 'documents-register'
 	| 'documents-temp'
 	| 'unknown';
 
+// The organisation's own directory, matched by its whole address: "/directory" also sits inside
+// every project directory address, whose actions work on the project.
+const ORGANISATION_CONTEXTS: [RegExp, SelectionContext][] = [
+	[/^\/[^/]+\/directory\/add\/?$/, 'organisation-directory-add'],
+	[/^\/[^/]+\/directory\/?$/, 'directory']
+];
+
 // First match wins, so the longer paths come before the paths they contain.
 const CONTEXTS: [string, SelectionContext][] = [
 	['/directory/people/add', 'directory-people-add'],
 	['/directory/people', 'directory-people'],
-	['/directory', 'directory'],
 	['/mail/inbox', 'mail-inbox'],
 	['/mail/drafts', 'mail-drafts'],
 	['/documents/register', 'documents-register'],
@@ -22,6 +29,8 @@ const CONTEXTS: [string, SelectionContext][] = [
 ];
 
 export function selectionContext(pathname: string): SelectionContext {
+	const organisation = ORGANISATION_CONTEXTS.find(([pattern]) => pattern.test(pathname));
+	if (organisation) return organisation[1];
 	return CONTEXTS.find(([path]) => pathname.includes(path))?.[1] ?? 'unknown';
 }
 

@@ -5,6 +5,9 @@
  */
 export type ShellDialog = 'add-person' | 'create-organisation' | 'join-organisation';
 
+/** The organisation directory's address query (`?add=person`) that opens its add-person dialog on arrival. */
+export const ADD_PERSON_QUERY = { name: 'add', value: 'person' } as const;
+
 const openers = new Map<ShellDialog, () => void>();
 
 export function registerShellDialog(dialog: ShellDialog, open: () => void): () => void {
