@@ -30,6 +30,7 @@ export class DesktopChrome {
 	update = $state<UpdateState>({ status: 'idle' });
 	updateDialogOpen = $state(false);
 	private menuWindows = 0;
+	// eslint-disable-next-line svelte/prefer-svelte-reactivity -- bookkeeping only, nothing drawn reads it
 	private readonly windowLabels = new Set<string>();
 	/** The page element that had focus before a title-bar menu took it: the Edit menu acts on it. */
 	private editTarget: HTMLElement | null = null;
