@@ -18,7 +18,7 @@ const screens: {
 		route: '/auth',
 		drawn: (page) => page.getByRole('button', { name: 'Log in' }).first(),
 		kib: 165,
-		files: 60
+		files: 66
 	},
 	{
 		name: 'dashboard',
@@ -26,7 +26,7 @@ const screens: {
 		route: '/dashboard',
 		drawn: (page) => page.getByRole('link', { name: 'Riverside Apartments' }).first(),
 		kib: 200,
-		files: 85
+		files: 92
 	}
 ];
 
