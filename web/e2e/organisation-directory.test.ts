@@ -65,7 +65,7 @@ test('an administrator approves one proposed member with a template and rejects 
 	await approve.getByLabel('Response Message (Optional)').fill('Welcome to Harbourline');
 	await approve.getByRole('button', { name: 'Approve' }).click();
 	await expect(page.getByText(/Petra Applicant is now a member/)).toBeVisible();
-	await expect(petra.getByText('Approved')).toBeVisible();
+	await expect(petra.getByText('Approved', { exact: true })).toBeVisible();
 	await expect(petra.getByText(/^Reviewed /)).toBeVisible();
 
 	const rory = page.locator(`tr[data-application="${rejected}"]`);
@@ -73,7 +73,7 @@ test('an administrator approves one proposed member with a template and rejects 
 	const reject = page.getByRole('alertdialog', { name: 'Reject Application' });
 	await expect(reject.getByText(/marks this person as "unaffiliated"/)).toBeVisible();
 	await reject.getByRole('button', { name: 'Reject' }).click();
-	await expect(rory.getByText('Rejected')).toBeVisible();
+	await expect(rory.getByText('Rejected', { exact: true })).toBeVisible();
 
 	// Petra now belongs to the organisation with the chosen template; Rory keeps the project, unaffiliated.
 	await page.goto(`/${hostOrganisation}/directory`);
