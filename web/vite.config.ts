@@ -3,9 +3,25 @@ import tailwindcss from '@tailwindcss/vite';
 import { svelteTesting } from '@testing-library/svelte/vite';
 import { defineConfig } from 'vitest/config';
 
-export default defineConfig({
+export default defineConfig(({ isSsrBuild }) => ({
 	envPrefix: ['VITE_', 'QUENBY_'],
-	plugins: [tailwindcss(), sveltekit()],
+	plugins: [
+		tailwindcss(),
+		sveltekit(),
+		// Inlining small shared chunks (below) needs entries that keep their exports but may gain
+		// others; the framework asks for strict signatures, which the bundler then cannot merge into.
+		{ name: 'entry-signatures', options: (options) => ({ ...options, preserveEntrySignatures: 'exports-only' }) }
+	],
+	build: isSsrBuild
+		? {}
+		: {
+				rollupOptions: {
+					// Left to itself the bundler cuts shared code into one chunk for every set of pages that
+					// shares a module, and a first screen then waits on sixty requests, most under 1 KB.
+					// Chunks this small are copied into the chunks that import them instead.
+					output: { codeSplitting: { inlineChunks: { maxSize: 4096 } } }
+				}
+			},
 	test: {
 		projects: [
 			{
@@ -31,4 +47,4 @@ export default defineConfig({
 			}
 		]
 	}
-});
+}));

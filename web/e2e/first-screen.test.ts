@@ -17,16 +17,16 @@ const screens: {
 		user: null,
 		route: '/auth',
 		drawn: (page) => page.getByRole('button', { name: 'Log in' }).first(),
-		kib: 165,
-		files: 66
+		kib: 90,
+		files: 25
 	},
 	{
 		name: 'dashboard',
 		user: 'host',
 		route: '/dashboard',
 		drawn: (page) => page.getByRole('link', { name: 'Riverside Apartments' }).first(),
-		kib: 200,
-		files: 92
+		kib: 160,
+		files: 35
 	}
 ];
 

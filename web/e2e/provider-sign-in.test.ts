@@ -9,8 +9,11 @@ test('the provider stand-in signs a web user in and returns to the app', async (
 	await expect(page.getByRole('alert')).toHaveText('Invalid email or password');
 	await page.getByLabel('Email').fill(demoUsers.member);
 	await page.getByLabel('Password').fill(demoPassword);
+	const returned = page.waitForURL(/\/dashboard\?fromOAuth=1$/, { waitUntil: 'commit' });
 	await page.getByRole('button', { name: 'Continue' }).click();
-	await expect(page).toHaveURL(/\/dashboard\?fromOAuth=1$/);
+	await returned;
+	// The app reads the flag, refreshes the remembered accounts and drops it from the address.
+	await expect(page).toHaveURL(/\/dashboard$/);
 	const info = await page.evaluate(async () => (await fetch('/api/auth/oauth-info')).json());
 	expect(info.google.email).toBe(demoUsers.member);
 });

@@ -1,8 +1,8 @@
 import { signIn } from '$lib/api/session';
 import { answerErrors } from './form-answer';
 import { safeReturnTo } from './return-to';
-import { validateForm, type FieldErrors } from '$lib/components/app/form-field/validate';
-import { signInSchema, type SignInMode } from './schemas';
+import type { FieldErrors } from '$lib/components/app/form-field/validate';
+import { checkSignIn, type SignInMode } from './sign-in-rules';
 import { postTimeZoneIfUnset } from './time-zone';
 
 export interface Credentials {
@@ -20,7 +20,7 @@ const FAILED = 'Something went wrong. Please try again.';
  * layout reloads with the session.
  */
 export async function submitCredentials(mode: SignInMode, values: Credentials): Promise<SubmitOutcome> {
-	const checked = validateForm(signInSchema(mode), values);
+	const checked = checkSignIn(mode, values);
 	if (!checked.ok) return { kind: 'errors', errors: checked.errors };
 
 	const result = await signIn(mode, { ...checked.data, returnTo: safeReturnTo(values.returnTo) }, FAILED);

@@ -1,13 +1,11 @@
-import type SearchPaletteComponent from './search/SearchPalette.svelte';
 import type SidebarComponent from './sidebar/Sidebar.svelte';
 
 interface ShellParts {
 	Sidebar: typeof SidebarComponent;
-	SearchPalette: typeof SearchPaletteComponent;
 }
 
-// The sidebar and the search palette load with the first page that shows them, so pages without
-// the shell (sign-in, onboarding) do not carry their code.
+// The sidebar loads with the first page that shows it, so pages without the shell (sign-in,
+// onboarding) do not carry its code. The search palette loads when it is first opened.
 let parts = $state<ShellParts | null>(null);
 let loading: Promise<void> | null = null;
 
@@ -19,9 +17,9 @@ export const shellParts = {
 
 /** Loads the shell's parts once; a failed load may be tried again. */
 export function loadShellParts(): Promise<void> {
-	loading ??= Promise.all([import('./sidebar/Sidebar.svelte'), import('./search/SearchPalette.svelte')]).then(
-		([sidebar, palette]) => {
-			parts = { Sidebar: sidebar.default, SearchPalette: palette.default };
+	loading ??= import('./sidebar/Sidebar.svelte').then(
+		(sidebar) => {
+			parts = { Sidebar: sidebar.default };
 		},
 		(failure: unknown) => {
 			loading = null;

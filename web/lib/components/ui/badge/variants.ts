@@ -1,4 +1,4 @@
-import { tv } from 'tailwind-variants';
+import { variants } from '$lib/utils';
 
 /** The six badge styles configurable status lists choose from, in the order pickers show them. */
 export const BADGE_STYLES = ['default', 'secondary', 'destructive', 'warning', 'success', 'outline'] as const;
@@ -18,7 +18,7 @@ export function toBadgeStyle(value: string | null | undefined): BadgeStyle {
 	return (BADGE_STYLES as readonly string[]).includes(value ?? '') ? (value as BadgeStyle) : 'default';
 }
 
-export const badgeVariants = tv({
+export const badgeVariants = variants({
 	base: 'focus-visible:ring-ring inline-flex w-fit shrink-0 items-center justify-center gap-1 overflow-hidden rounded-md border px-2 py-0.5 text-xs font-medium whitespace-nowrap transition-colors focus-visible:ring-2 [&>svg]:pointer-events-none [&>svg]:size-3',
 	variants: {
 		variant: {

@@ -1,6 +1,6 @@
-import { tv, type VariantProps } from 'tailwind-variants';
+import { variants, type VariantChoice } from '$lib/utils';
 
-export const buttonVariants = tv({
+const buttonClasses = {
 	base: "focus-visible:ring-ring focus-visible:ring-offset-background inline-flex shrink-0 cursor-pointer items-center justify-center gap-2 rounded-md text-sm font-medium whitespace-nowrap transition-colors outline-none select-none focus-visible:ring-2 focus-visible:ring-offset-2 disabled:pointer-events-none disabled:opacity-50 aria-disabled:pointer-events-none aria-disabled:opacity-50 [&_svg]:pointer-events-none [&_svg]:shrink-0 [&_svg:not([class*='size-'])]:size-4",
 	variants: {
 		variant: {
@@ -20,7 +20,10 @@ export const buttonVariants = tv({
 		}
 	},
 	defaultVariants: { variant: 'default', size: 'default' }
-});
+} as const;
 
-export type ButtonVariant = VariantProps<typeof buttonVariants>['variant'];
-export type ButtonSize = VariantProps<typeof buttonVariants>['size'];
+export const buttonVariants = variants(buttonClasses);
+
+type ButtonChoice = VariantChoice<(typeof buttonClasses)['variants']>;
+export type ButtonVariant = ButtonChoice['variant'];
+export type ButtonSize = ButtonChoice['size'];

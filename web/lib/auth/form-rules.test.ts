@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { validateForm as validate } from '$lib/components/app/form-field/validate';
-import { Messages, resetPasswordSchema, signInSchema, verifyEmailSchema } from './schemas';
+import { resetPasswordSchema, verifyEmailSchema } from './schemas';
+import { checkSignIn, Messages } from './sign-in-rules';
 
 const email = 'ada@example.com';
 
@@ -19,7 +20,7 @@ describe('sign-in form', () => {
 		['login', { email, password: '' }, { password: Messages.passwordRequired }],
 		['login', { email: 'ada@', password: 'x' }, { email: Messages.invalidEmail }]
 	] as const)('%s %j → %j', (mode, values, expected) => {
-		const result = validate(signInSchema(mode), { ...values, returnTo: '/x' });
+		const result = checkSignIn(mode, { ...values, returnTo: '/x' });
 		expect(result.ok ? {} : result.errors).toEqual(expected);
 	});
 });
@@ -40,8 +41,8 @@ describe('new-password form', () => {
 	it('a password set through reset is accepted at log-in but would fail the sign-up rules', () => {
 		const password = 'Abcdefg1';
 		expect(validate(resetPasswordSchema, { token: 't', password, confirmPassword: password }).ok).toBe(true);
-		expect(validate(signInSchema('login'), { email, password }).ok).toBe(true);
-		expect(validate(signInSchema('signup'), { email, password }).ok).toBe(false);
+		expect(checkSignIn('login', { email, password }).ok).toBe(true);
+		expect(checkSignIn('signup', { email, password }).ok).toBe(false);
 	});
 });
 
