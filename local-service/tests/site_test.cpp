@@ -108,9 +108,35 @@ TEST(Site, SendsTheBuildsCompressedCopiesWithValidatorsAndRanges) {
   EXPECT_EQ(part->status, 206);
   EXPECT_EQ(part->body, "const");
   EXPECT_EQ(part->get_header_value("Content-Encoding"), "");
-  const auto past = fetch(service.port(), "/_app/immutable/app.js", {{"Range", "bytes=500-"}});
-  EXPECT_EQ(past->status, 416);
-  EXPECT_EQ(past->get_header_value("Content-Range"), "bytes */" + std::to_string(script.size()));
+  // A range running past the end stops there; one starting past it cannot be answered.
+  const auto size = std::to_string(script.size());
+  struct RangeCase {
+    const char* range;
+    int status;
+    std::string body;
+    std::string content_range;
+  };
+  for (const auto& [range, status, body, content_range] : std::initializer_list<RangeCase>{
+           {"bytes=20-500", 206, script.substr(20), "bytes 20-24/" + size},
+           {"bytes=-500", 206, script, "bytes 0-24/" + size},
+           {"bytes=24-", 206, ";", "bytes 24-24/" + size},
+           {"bytes=500-", 416, "", "bytes */" + size},
+           {"bytes=25-30", 416, "", "bytes */" + size},
+       }) {
+    const auto answer = fetch(service.port(), "/_app/immutable/app.js", {{"Range", range}});
+    EXPECT_EQ(answer->status, status) << range;
+    if (status == 206) EXPECT_EQ(answer->body, body) << range;
+    EXPECT_EQ(answer->get_header_value("Content-Range"), content_range) << range;
+  }
+
+  // If-Range keeps the range only for the version it names; for another the whole file comes.
+  const auto identity_tag = immutable->get_header_value("ETag");
+  for (const auto& [validator, status] : std::initializer_list<std::pair<std::string, int>>{
+           {identity_tag, 206}, {"\"1-2\"", 200}, {tag, 200}, {"Wed, 16 Dec 2026 10:00:00 GMT", 200}}) {
+    const auto answer = fetch(service.port(), "/_app/immutable/app.js", {{"Range", "bytes=7-11"}, {"If-Range", validator}});
+    EXPECT_EQ(answer->status, status) << validator;
+    EXPECT_EQ(answer->body, status == 206 ? "const" : script) << validator;
+  }
 
   // Paths outside the build or to hidden files load the entry document instead.
   write(web / ".secret", "hidden");

@@ -1,5 +1,6 @@
 #include "http/static_files.h"
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <optional>
@@ -98,15 +99,23 @@ bool fresh(std::string_view header, std::string_view version) {
   return false;
 }
 
-// The HTTP library sends a range as asked without shortening it to the file, so only ranges
-// that lie wholly inside the file are answered.
-bool ranges_fit(const httplib::Ranges& ranges, std::uintmax_t size) {
-  for (const auto& [first, last] : ranges) {
-    if (first < 0 ? last <= 0 || static_cast<std::uintmax_t>(last) > size
-                  : static_cast<std::uintmax_t>(first) >= size || (last >= 0 && static_cast<std::uintmax_t>(last) >= size))
+// The HTTP library sends a range as it was asked for, past the end of the file too, so each range
+// is shortened to the file first: one that runs past the end stops there, a suffix longer than the
+// file is all of it, and one that starts past the end is dropped. With none left, the answer is 416.
+bool shorten_ranges(httplib::Ranges& ranges, std::uintmax_t size) {
+  const auto end = static_cast<ssize_t>(size);
+  std::erase_if(ranges, [end](auto& range) {
+    auto& [first, last] = range;
+    if (first < 0) {
+      if (last <= 0 || end == 0) return true;
+      last = std::min(last, end);
       return false;
-  }
-  return true;
+    }
+    if (first >= end) return true;
+    if (last < 0 || last >= end) last = end - 1;
+    return last < first;
+  });
+  return !ranges.empty();
 }
 
 void send(httplib::Response& response, const Variant& variant, std::string_view type) {
@@ -134,9 +143,19 @@ bool serve_static(const fs::path& folder, std::string_view relative, const httpl
   const auto written = fs::last_write_time(*file, error);
   if (error) return false;
 
+  // The file's size and time tell its versions apart; each encoding is its own representation.
+  const auto version = std::to_string(size) + "-" + std::to_string(written.time_since_epoch().count());
+  // The library answers the ranges of the request it hands over. That request is its own object,
+  // so they are changed in place: the only way to change which bytes it sends.
+  auto& ranges = const_cast<httplib::Request&>(request).ranges;
+  // If-Range keeps the ranges only while it names this very file (dates never do: no
+  // Last-Modified is sent); otherwise the whole file goes out.
+  if (!ranges.empty() && request.has_header("If-Range") && request.get_header_value("If-Range") != "\"" + version + "\"")
+    ranges.clear();
+
   // Ranges are of the file itself; otherwise the best compressed copy the request accepts.
   Variant chosen{*file, size, Encoding::Identity};
-  if (request.ranges.empty()) {
+  if (ranges.empty()) {
     auto wanted = accepted_encoding(request);
     auto copy = wanted == Encoding::Identity ? std::nullopt : compressed_copy(*file, written, wanted);
     // A request that takes brotli takes gzip too when only that copy exists.
@@ -144,8 +163,6 @@ bool serve_static(const fs::path& folder, std::string_view relative, const httpl
     if (copy) chosen = *copy;
   }
 
-  // The file's size and time tell its versions apart; each encoding is its own representation.
-  const auto version = std::to_string(size) + "-" + std::to_string(written.time_since_epoch().count());
   const auto token = encoding_token(chosen.encoding);
   response.set_header("ETag", "\"" + version + (token.empty() ? "" : "-" + std::string(token)) + "\"");
   response.set_header("Vary", "Accept-Encoding");
@@ -156,7 +173,7 @@ bool serve_static(const fs::path& folder, std::string_view relative, const httpl
     response.status = 304;
     return true;
   }
-  if (!ranges_fit(request.ranges, size)) {
+  if (!ranges.empty() && !shorten_ranges(ranges, size)) {
     response.status = 416;
     response.set_header("Content-Range", "bytes */" + std::to_string(size));
     return true;
