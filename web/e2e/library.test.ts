@@ -23,7 +23,7 @@ async function newFolder(page: Page, name: string) {
 	await page.getByRole('button', { name: 'New Folder' }).click();
 	await page.getByLabel('Folder Name').fill(name);
 	await page.getByRole('button', { name: 'Create Folder' }).click();
-	await expect(page.getByText('Folder created successfully')).toBeVisible();
+	await expect(page.getByText('Folder created successfully').first()).toBeVisible();
 }
 
 const entryRow = (page: Page, name: string) => page.getByRole('row').filter({ hasText: name });
@@ -70,7 +70,10 @@ test('builds a folder tree, uploads by drop, supersedes, shares a folder and the
 	await expect(entryRow(page, 'pump-v2.txt')).toContainText('Version 2');
 
 	// Share the top folder and open the link without an account.
-	await page.getByRole('button', { name: 'Documents', exact: true }).first().click();
+	await page
+		.getByRole('complementary', { name: 'Folder tree' })
+		.getByRole('button', { name: 'Documents', exact: true })
+		.click();
 	await entryRow(page, 'Handover').getByRole('checkbox').click();
 	await page.getByRole('toolbar', { name: 'Selection' }).getByRole('button', { name: 'Share' }).click();
 	await expect(page.getByRole('dialog')).toContainText('Create a public link to share 1 folder with others.');
@@ -147,7 +150,10 @@ test('a template granted download only cannot delete, and a folder is not moved 
 	await newFolder(page, 'Archive');
 	await entryRow(page, 'Archive').getByRole('button', { name: 'Archive', exact: true }).click();
 	await newFolder(page, 'Old');
-	await page.getByRole('button', { name: 'Documents', exact: true }).first().click();
+	await page
+		.getByRole('complementary', { name: 'Folder tree' })
+		.getByRole('button', { name: 'Documents', exact: true })
+		.click();
 	await entryRow(page, 'Archive').getByRole('button', { name: 'Actions for Archive' }).click();
 	await page.getByRole('menuitem', { name: 'Move to' }).click();
 	const destinations = page.getByRole('listbox', { name: 'Destination' });

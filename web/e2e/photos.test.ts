@@ -17,7 +17,7 @@ async function newAlbum(page: Page, name: string) {
 	await page.getByRole('button', { name: 'New Album' }).first().click();
 	await page.getByLabel('Album Name').fill(name);
 	await page.getByRole('button', { name: 'Create Album' }).click();
-	await expect(page.getByText('Album created successfully')).toBeVisible();
+	await expect(page.getByText('Album created successfully').first()).toBeVisible();
 }
 
 const openEntry = (page: Page, name: string) => page.getByRole('button', { name, exact: true }).click();
