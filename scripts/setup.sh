@@ -8,7 +8,7 @@ packages=(
 	build-essential cmake pkg-config
 	libwebkit2gtk-4.1-dev libgtk-3-dev libayatana-appindicator3-dev libnotify-dev
 	libcurl4-openssl-dev libbrotli-dev libsodium-dev nlohmann-json3-dev libgtest-dev
-	libcpp-httplib-dev libsqlite3-dev libqpdf-dev
+	libcpp-httplib-dev libsqlite3-dev libqpdf-dev libvips-dev libexif-dev
 	# The fuzz targets: clang with libFuzzer and the sanitizers.
 	clang-14 libclang-rt-14-dev
 	# Tests and benchmarks: browsers, a headless desktop session, signatures, load.

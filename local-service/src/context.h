@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -56,7 +57,10 @@ struct Context {
   // The port the service listens on, once bound.
   int port = 0;
 
-  std::int64_t now() const { return clock(); }
+  // Added to the clock's time; only the test endpoint (--test-faults) moves it.
+  std::atomic<std::int64_t> clock_offset{0};
+
+  std::int64_t now() const { return clock() + clock_offset.load(); }
 };
 
 }  // namespace quenby

@@ -122,6 +122,8 @@ Service::Service(ServiceConfig config, Clock clock)
   modules::register_organisations(router);
   modules::register_projects(router);
   modules::register_documents(router);
+  modules::register_library(router);
+  modules::register_photos(router);
   modules::register_files(router);
   modules::register_favourites(router);
   modules::register_search(router);

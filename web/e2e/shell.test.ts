@@ -31,21 +31,22 @@ async function subItems(page: Page, module: string) {
 }
 
 // The demo project's members hold different templates: the owner everything, the member the working
-// modules of a host organisation, the guest from another organisation only directory, mail and documents.
+// modules of a host organisation, the guest from another organisation only directory, mail and documents;
+// every project person has the site photos.
 const projectNavigation: { user: DemoUser; modules: string[]; settings: string[]; contracts: string[] | null }[] = [
 	{
 		user: 'host',
-		modules: ['Directory', 'Mail', 'AI Chat', 'Documents', 'Procurement', 'Contracts'],
+		modules: ['Directory', 'Mail', 'AI Chat', 'Documents', 'Quality & Safety', 'Procurement', 'Contracts'],
 		settings: ['Settings', 'Tools', 'Permissions'],
 		contracts: ['All Contracts', 'Budget', 'Workflows']
 	},
 	{
 		user: 'member',
-		modules: ['Directory', 'Mail', 'AI Chat', 'Documents', 'Procurement', 'Contracts'],
+		modules: ['Directory', 'Mail', 'AI Chat', 'Documents', 'Quality & Safety', 'Procurement', 'Contracts'],
 		settings: [],
 		contracts: ['All Contracts']
 	},
-	{ user: 'guest', modules: ['Directory', 'Mail', 'Documents'], settings: [], contracts: null }
+	{ user: 'guest', modules: ['Directory', 'Mail', 'Documents', 'Quality & Safety'], settings: [], contracts: null }
 ];
 
 for (const { user, modules, settings, contracts } of projectNavigation) {

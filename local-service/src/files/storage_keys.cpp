@@ -7,9 +7,9 @@
 
 namespace quenby::files {
 namespace {
-constexpr std::array<std::string_view, 8> kNamespaces{
+constexpr std::array<std::string_view, 9> kNamespaces{
     "documents", "contracts", "mail-attachments",       "organisations",
-    "projects",  "avatars",   "organisation-documents", "editor-images"};
+    "projects",  "avatars",   "organisation-documents", "editor-images", "photos"};
 }
 
 bool is_valid_storage_key(const std::string& key) {

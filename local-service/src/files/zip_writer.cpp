@@ -81,8 +81,15 @@ std::string ZipWriter::unique_name(const std::string& name) const {
   }
 }
 
-void ZipWriter::add(std::string name, const std::filesystem::path& source) {
-  name = unique_name(entry_name(name));
+void ZipWriter::add(std::string name, const std::filesystem::path& source) { write(unique_name(entry_name(name)), source); }
+
+void ZipWriter::add(const std::vector<std::string>& folders, std::string name, const std::filesystem::path& source) {
+  std::string path;
+  for (const auto& folder : folders) path += entry_name(folder) + "/";
+  write(unique_name(path + entry_name(name)), source);
+}
+
+void ZipWriter::write(std::string name, const std::filesystem::path& source) {
   std::array<char, 1 << 16> buffer{};
   std::uint32_t crc = 0;
   std::uint64_t size = 0;

@@ -16,6 +16,8 @@ class ZipWriter {
   // control characters, at most kMaxEntryName bytes (the extension kept). A name already used
   // gets " (2)", " (3)"... before its extension.
   void add(std::string name, const std::filesystem::path& source);
+  // Adds a file inside folders, each folder name made safe as above, so the tree is kept.
+  void add(const std::vector<std::string>& folders, std::string name, const std::filesystem::path& source);
   void finish();
 
  private:
@@ -26,6 +28,7 @@ class ZipWriter {
     std::uint32_t offset;
   };
   std::string unique_name(const std::string& name) const;
+  void write(std::string name, const std::filesystem::path& source);
 
   std::ofstream out_;
   std::vector<Entry> entries_;

@@ -22,6 +22,10 @@ void register_permissions(http::Router& router);
 void register_organisation_directory(http::Router& router);
 void register_distribution_groups(http::Router& router);
 void register_documents(http::Router& router);
+// The organisation's document library and its public links.
+void register_library(http::Router& router);
+// Each project's site photos in albums.
+void register_photos(http::Router& router);
 // The update manifest, the outbox and fault endpoints, and the front end with its fallback.
 void register_site(http::Router& router);
 

@@ -72,6 +72,14 @@ void register_faults(http::Router& router) {
     call.ctx.faults.clear();
     return http::ok();
   });
+  // Moves the service's clock forward, for what expires (links, codes) in browser tests.
+  router.post("/api/test/clock", access::anyone(), [](Call& call) {
+    if (!has_dev_secret(call)) throw HttpError(403, "The clock needs the development secret");
+    const auto advance = http::optional_integer(call.body(), "advanceMs").value_or(0);
+    if (advance < 0) throw HttpError(400, "advanceMs must not be negative");
+    call.ctx.clock_offset += advance;
+    return http::ok({{"now", iso_timestamp(call.ctx.now())}});
+  });
 }
 
 // "sha256-…" of every inline script in the front end's documents: the only inline code that runs.

@@ -213,6 +213,7 @@ bool seed_demo_if_empty(store::Connection& db, Context& ctx) {
   seed_portfolio(db, now_ms);
   seed_directory(db, password, now_ms);
   seed_documents(db, ctx, now_ms);
+  seed_library_and_photos(db, ctx, now_ms);
   transaction.commit();
   return true;
 }

@@ -31,5 +31,7 @@ void seed_portfolio(store::Connection& db, std::int64_t now_ms);
 void seed_directory(store::Connection& db, const std::string& password_hash, std::int64_t now_ms);
 // Document lists, templates, each project's register and temporary uploads.
 void seed_documents(store::Connection& db, Context& ctx, std::int64_t now_ms);
+// The host organisation's document library and each demo project's site photos.
+void seed_library_and_photos(store::Connection& db, Context& ctx, std::int64_t now_ms);
 
 }  // namespace quenby::seed

@@ -360,6 +360,99 @@ CREATE TABLE distribution_group_members (
 );
 CREATE INDEX distribution_group_members_by_place ON distribution_group_members(project_id, organisation_user_id);
 )sql"},
+    // The organisation's document library (folders of versioned files, access grants to templates,
+    // public links), views of public project links, and each project's site photos in albums. Every
+    // file, thumbnail and display copy is a row of `files`, removed with its record.
+    Migration{6, R"sql(
+CREATE TABLE library_folders (
+	id TEXT PRIMARY KEY,
+	organisation_id TEXT NOT NULL REFERENCES organisations(id) ON DELETE CASCADE,
+	parent_id TEXT REFERENCES library_folders(id),
+	name TEXT NOT NULL,
+	description TEXT,
+	path TEXT NOT NULL,
+	created_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+	date_created TEXT NOT NULL,
+	date_modified TEXT NOT NULL
+);
+CREATE INDEX library_folders_by_parent ON library_folders(organisation_id, parent_id);
+CREATE TABLE library_documents (
+	id TEXT PRIMARY KEY REFERENCES files(id),
+	organisation_id TEXT NOT NULL REFERENCES organisations(id) ON DELETE CASCADE,
+	folder_id TEXT REFERENCES library_folders(id),
+	lineage_id TEXT NOT NULL,
+	version INTEGER NOT NULL,
+	is_active INTEGER NOT NULL,
+	file_name TEXT NOT NULL,
+	comments TEXT,
+	thumbnail_file_id TEXT REFERENCES files(id),
+	thumbnail_generated_at TEXT,
+	last_accessed_at TEXT,
+	uploaded_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+	date_created TEXT NOT NULL,
+	date_modified TEXT NOT NULL,
+	UNIQUE (lineage_id, version)
+);
+CREATE INDEX library_documents_by_folder ON library_documents(organisation_id, folder_id, is_active);
+CREATE TABLE library_grants (
+	id TEXT PRIMARY KEY,
+	organisation_id TEXT NOT NULL REFERENCES organisations(id) ON DELETE CASCADE,
+	folder_id TEXT REFERENCES library_folders(id) ON DELETE CASCADE,
+	lineage_id TEXT,
+	template_id TEXT NOT NULL REFERENCES permission_templates(id) ON DELETE CASCADE,
+	levels TEXT NOT NULL,
+	date_created TEXT NOT NULL,
+	CHECK ((folder_id IS NULL) != (lineage_id IS NULL))
+);
+CREATE INDEX library_grants_by_folder ON library_grants(folder_id);
+CREATE INDEX library_grants_by_lineage ON library_grants(lineage_id);
+CREATE TABLE library_links (
+	token_hash TEXT PRIMARY KEY,
+	organisation_id TEXT NOT NULL REFERENCES organisations(id) ON DELETE CASCADE,
+	created_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+	expires_at INTEGER NOT NULL,
+	access_count INTEGER NOT NULL DEFAULT 0,
+	date_created TEXT NOT NULL
+);
+CREATE TABLE library_link_items (
+	token_hash TEXT NOT NULL REFERENCES library_links(token_hash) ON DELETE CASCADE,
+	folder_id TEXT,
+	lineage_id TEXT,
+	CHECK ((folder_id IS NULL) != (lineage_id IS NULL))
+);
+CREATE INDEX library_link_items_by_link ON library_link_items(token_hash);
+ALTER TABLE document_public_links ADD COLUMN access_count INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE photo_albums (
+	id TEXT PRIMARY KEY,
+	project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+	parent_id TEXT REFERENCES photo_albums(id),
+	name TEXT NOT NULL,
+	description TEXT,
+	path TEXT NOT NULL,
+	created_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+	date_created TEXT NOT NULL,
+	date_modified TEXT NOT NULL
+);
+CREATE INDEX photo_albums_by_parent ON photo_albums(project_id, parent_id);
+CREATE TABLE photos (
+	id TEXT PRIMARY KEY REFERENCES files(id),
+	project_id TEXT NOT NULL REFERENCES projects(id) ON DELETE CASCADE,
+	album_id TEXT REFERENCES photo_albums(id),
+	file_name TEXT NOT NULL,
+	date_taken TEXT,
+	latitude REAL,
+	longitude REAL,
+	exif TEXT NOT NULL DEFAULT '{}',
+	description TEXT,
+	tags TEXT NOT NULL DEFAULT '[]',
+	thumbnail_file_id TEXT REFERENCES files(id),
+	display_file_id TEXT REFERENCES files(id),
+	uploaded_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+	date_created TEXT NOT NULL,
+	date_modified TEXT NOT NULL
+);
+CREATE INDEX photos_by_album ON photos(project_id, album_id);
+)sql"},
 };
 
 }  // namespace

@@ -11,7 +11,8 @@ const PROJECT_INDEXES: Record<string, string> = {
 	directory: 'directory/people',
 	documents: 'documents/register',
 	'documents/workflows': 'documents/workflows/register',
-	mail: 'mail/inbox'
+	mail: 'mail/inbox',
+	'quality-safety': 'quality-safety/photos'
 };
 
 const SETTINGS_INDEXES = new Set(['/settings', '/settings/account']);

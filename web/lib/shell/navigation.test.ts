@@ -15,20 +15,23 @@ describe('project navigation', () => {
 	it('shows every module when the permission map is absent', () => {
 		expect(outline({ context: 'project' })).toEqual([
 			['Dashboard', ['Project Dashboard']],
-			['Project Tools', ['Directory', 'Mail', 'AI Chat', 'Documents', 'Procurement', 'Contracts']],
+			['Project Tools', ['Directory', 'Mail', 'AI Chat', 'Documents', 'Quality & Safety', 'Procurement', 'Contracts']],
 			['Project Settings', ['Settings', 'Tools', 'Permissions']]
 		]);
 	});
 
-	it('hides every module for an empty permission map', () => {
-		expect(outline({ context: 'project', permissions: {} })).toEqual([['Dashboard', ['Project Dashboard']]]);
+	it('hides every module but the photos every project person keeps for an empty permission map', () => {
+		expect(outline({ context: 'project', permissions: {} })).toEqual([
+			['Dashboard', ['Project Dashboard']],
+			['Project Tools', ['Quality & Safety']]
+		]);
 	});
 
 	it('shows only the categories the user holds keys in', () => {
 		const permissions = { documents: ['can_view'], mail: [], procurement: ['can_view'], settings: ['x'] };
 		expect(outline({ context: 'project', permissions, host: false })).toEqual([
 			['Dashboard', ['Project Dashboard']],
-			['Project Tools', ['Documents']]
+			['Project Tools', ['Documents', 'Quality & Safety']]
 		]);
 	});
 

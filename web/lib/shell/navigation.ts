@@ -135,6 +135,13 @@ function projectGroups(input: NavigationInput): NavGroup[] {
 			]
 		},
 		{
+			title: 'Quality & Safety',
+			href: '/quality-safety',
+			icon: 'quality-safety',
+			show: true,
+			items: [{ title: 'Photos', href: '/quality-safety/photos' }]
+		},
+		{
 			title: 'Procurement',
 			href: '/procurement',
 			icon: 'procurement',

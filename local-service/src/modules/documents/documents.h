@@ -91,6 +91,11 @@ json revisions_of(store::Connection& db, const Viewer& viewer, const std::string
 json details_page(store::Connection& db, const Viewer& viewer, const std::string& id);
 json edit_fields(store::Connection& db, const Readable& readable);
 
+// The documents a live public link shares, for its ZIP download: 410 for an unknown or expired
+// token, 404 for a document the link does not share.
+std::vector<StoredFile> shared_documents(http::Call& call, const std::string& token,
+                                         const std::vector<std::string>& ids);
+
 // ---- Routes ---------------------------------------------------------------------------------
 
 void register_list_routes(http::Router& router);

@@ -104,18 +104,35 @@ json create_public_link(Call& call) {
   return http::ok({{"data", {{"token", token}, {"expiresAt", iso_timestamp(expires)}}}});
 }
 
-// The link's hash, once it is known and still valid: 404 unknown, 410 expired.
-std::string live_link(Call& call) {
-  const auto hash = crypto::token_hash(call.param("token"));
+// The link's hash, once it is known and still valid: unknown and expired links alike are 410.
+std::string live_link(Call& call, const std::string& token) {
+  const auto hash = crypto::token_hash(token);
   auto row = call.db().query("SELECT expires_at FROM document_public_links WHERE token_hash = ?", hash);
-  if (!row.step()) throw HttpError(404, "This link does not exist");
-  if (row.integer(0) <= call.ctx.now()) throw HttpError(410, "This link has expired");
+  if (!row.step() || row.integer(0) <= call.ctx.now()) throw HttpError(410, "Link Expired");
   return hash;
 }
 
+StoredFile shared_by(Call& call, const std::string& hash, const std::string& id) {
+  if (!call.db().exists("SELECT 1 FROM document_public_link_items WHERE token_hash = ? AND document_id = ?", hash, id))
+    throw HttpError(404, "This document is not shared by this link");
+  return *find_file_by_id(call.db(), id);
+}
+
 json public_documents(Call& call) {
-  const auto hash = live_link(call);
+  const auto hash = live_link(call, call.param("token"));
   auto& db = call.db();
+  db.run("UPDATE document_public_links SET access_count = access_count + 1 WHERE token_hash = ?", hash);
+  auto link = db.query(
+      "SELECT p.name, l.access_count, l.expires_at, u.first_name, u.last_name, u.email FROM document_public_links l "
+      "JOIN projects p ON p.id = l.project_id LEFT JOIN users u ON u.id = l.created_by WHERE l.token_hash = ?",
+      hash);
+  link.step();
+  json created_by = nullptr;
+  if (!link.is_null(5))
+    created_by = {{"firstName", link.text(3)}, {"lastName", link.text(4)}, {"email", link.text(5)}};
+  const json about = {{"projectName", link.text(0)},
+                      {"accessCount", link.integer(1)},
+                      {"expiresAt", iso_timestamp(link.integer(2))}};
   auto rows = db.query(
       "SELECT d.id, d.document_number, d.title, d.revision, f.file_name, f.content_type, f.content_length, "
       "l.expires_at FROM document_public_link_items i JOIN document_public_links l ON l.token_hash = i.token_hash "
@@ -134,19 +151,33 @@ json public_documents(Call& call) {
                     {"size", rows.integer(6)}});
     expires = rows.integer(7);
   }
-  return http::ok({{"documents", std::move(list)}, {"expiresAt", iso_timestamp(expires)}});
+  return http::ok({{"token", call.param("token")},
+                   {"link", about},
+                   {"createdBy", created_by},
+                   {"documents", std::move(list)},
+                   {"expiresAt", iso_timestamp(expires)}});
 }
 
 json public_download(Call& call) {
-  const auto hash = live_link(call);
-  const auto id = call.param("documentId");
-  if (!call.db().exists("SELECT 1 FROM document_public_link_items WHERE token_hash = ? AND document_id = ?", hash, id))
-    throw HttpError(404, "This document is not shared by this link");
-  send_stored_file(call, *find_file_by_id(call.db(), id), Delivery::Attachment);
+  const auto hash = live_link(call, call.param("token"));
+  send_stored_file(call, shared_by(call, hash, call.param("documentId")), Delivery::Attachment);
+  return json();
+}
+
+json public_file_download(Call& call) {
+  const auto hash = live_link(call, call.query("token"));
+  send_stored_file(call, shared_by(call, hash, call.query("documentId")), Delivery::Attachment);
   return json();
 }
 
 }  // namespace
+
+std::vector<StoredFile> shared_documents(Call& call, const std::string& token, const std::vector<std::string>& ids) {
+  const auto hash = live_link(call, token);
+  std::vector<StoredFile> files;
+  for (const auto& id : ids) files.push_back(shared_by(call, hash, id));
+  return files;
+}
 
 void register_file_routes(http::Router& router) {
   using namespace access;
@@ -156,6 +187,7 @@ void register_file_routes(http::Router& router) {
               with_message(create_public_link));
   router.get("/api/public/:token([A-Za-z0-9_-]{20,100})", anyone(), public_documents);
   router.get("/api/public/:token([A-Za-z0-9_-]{20,100})/documents/:documentId/download", anyone(), public_download);
+  router.get("/api/files/download", anyone(), public_file_download);
 }
 
 }  // namespace quenby::modules::documents

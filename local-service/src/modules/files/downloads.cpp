@@ -48,10 +48,18 @@ json download_zip(Call& call) {
   try {
     const auto& ids = http::required_array(call.body(), "documentIds");
     if (ids.empty() || ids.size() > 500) throw HttpError(400, "documentIds must list from 1 to 500 documents");
-    std::vector<StoredFile> chosen;
+    std::vector<std::string> wanted;
     for (const auto& id : ids) {
       if (!id.is_string()) throw HttpError(400, "documentIds must be texts");
-      chosen.push_back(readable_document(call, id.get<std::string>()));
+      wanted.push_back(id.get<std::string>());
+    }
+    // A public link's token stands in for a session, for exactly the documents it shares.
+    const auto token = http::optional_text(call.body(), "token");
+    std::vector<StoredFile> chosen;
+    if (token) {
+      chosen = documents::shared_documents(call, *token, wanted);
+    } else {
+      for (const auto& id : wanted) chosen.push_back(readable_document(call, id));
     }
     const auto archive = call.ctx.blobs.temporary_file();
     try {
@@ -80,7 +88,12 @@ json download_zip(Call& call) {
 json thumbnail(Call& call, const std::string& document_id) {
   const auto file = readable_document(call, document_id);
   const auto& type = file.content_type;
-  if (type == "image/jpeg" || type == "image/png" || type == "image/gif" || type == "image/webp") {
+  auto made = call.db().query("SELECT thumbnail_file_id FROM library_documents WHERE id = ? AND thumbnail_file_id IS NOT NULL",
+                              file.id);
+  const auto thumbnail = made.step() ? find_file_by_id(call.db(), made.text(0)) : std::nullopt;
+  if (thumbnail) {
+    send_stored_file(call, *thumbnail, Delivery::Inline);
+  } else if (type == "image/jpeg" || type == "image/png" || type == "image/gif" || type == "image/webp") {
     send_stored_file(call, file, Delivery::Inline);
   } else if (type == "application/pdf") {
     call.response.set_content(kPdfThumbnail, "image/svg+xml");

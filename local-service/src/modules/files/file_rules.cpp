@@ -6,6 +6,7 @@
 #include "core/time.h"
 #include "files/storage_keys.h"
 #include "modules/files/storage.h"
+#include "modules/library/library.h"
 
 namespace quenby::modules::storage {
 
@@ -40,7 +41,7 @@ struct ReadKey {
 std::optional<ReadKey> project_read_key(const std::string& space) {
   if (space == "mail-attachments") return ReadKey{"mail", "can_view_mail"};
   if (space == "contracts") return ReadKey{"contracts", "can_view_contracts"};
-  if (space == "editor-images") return std::nullopt;
+  if (space == "editor-images" || space == "photos") return std::nullopt;
   return ReadKey{"documents", "can_view_documents"};
 }
 
@@ -53,6 +54,7 @@ Placement authorise_upload(Call& call, const std::string& key, const std::string
   const auto space = files::key_namespace(key);
   auto& db = call.db();
   if (is_picture(space)) throw HttpError(403, "Pictures are stored through the image operations");
+  if (space == "photos") throw HttpError(403, "Photos are uploaded to the project's photos");
   if (!project_id.empty()) {
     const auto access = access::project_access(db, session.user_id, project_id);
     if (!organisation_id.empty() && organisation_id != access.organisation_id)
@@ -91,6 +93,8 @@ void authorise_read(Call& call, const StoredFile& file) {
   const auto& session = call.session();
   const auto space = files::key_namespace(file.storage_key);
   if (is_picture(space)) return;
+  // Library files follow the library's grants, not the organisation's key alone.
+  if (library::authorise_library_file(call, file.id)) return;
   auto& db = call.db();
   if (file.project_id) {
     const auto access = access::project_access(db, session.user_id, *file.project_id);
@@ -110,6 +114,10 @@ void authorise_read(Call& call, const StoredFile& file) {
 void authorise_delete(Call& call, const StoredFile& file) {
   const auto& session = call.session();
   const auto space = files::key_namespace(file.storage_key);
+  // Library documents and photos go with their records, through their own operations.
+  if (space == "photos" || call.db().exists("SELECT 1 FROM library_documents WHERE id = ?1 OR thumbnail_file_id = ?1",
+                                            file.id))
+    throw HttpError(403, "Delete it where it is kept");
   auto& db = call.db();
   const bool uploader = file.uploaded_by && *file.uploaded_by == session.user_id;
   if (space == "avatars") {

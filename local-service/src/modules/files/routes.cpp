@@ -30,7 +30,8 @@ void register_files(http::Router& router) {
     send_stored_file(call, readable_document(call, call.param("documentId")), Delivery::Inline);
     return json();
   });
-  router.post("/api/documents/downloadzip", signed_in(), download_zip);
+  // Signed in, or carrying a public link's token (checked by the operation).
+  router.post("/api/documents/downloadzip", access::anyone(), download_zip);
   // Organisation documents first: their address would also fit the project pattern.
   router.get("/api/:organisationId/documents/documents/:documentId/thumbnail", signed_in(),
              [](Call& call) { return thumbnail(call, call.param("documentId")); });

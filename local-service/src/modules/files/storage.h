@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -47,6 +48,8 @@ struct ReceivedPart {
   std::string blob_id;
   std::int64_t size = 0;
   std::string head;  // the first bytes, for recognising pictures
+  // The form's other fields (ids and short texts), each cut at 4 KiB.
+  std::map<std::string, std::string> fields;
 };
 // Streams the multipart field `file` to a new blob without holding it in memory.
 ReceivedPart receive_file_field(http::Call& call, const httplib::ContentReader& reader, std::int64_t max_size);

@@ -1,11 +1,14 @@
 // The file table and the delivery of stored bytes.
 #include "modules/files/stored_files.h"
 
+#include <array>
+#include <fstream>
 #include <regex>
 
 #include "core/crypto.h"
 #include "core/time.h"
 #include "core/validation.h"
+#include "files/images.h"
 #include "files/storage_keys.h"
 #include "modules/files/storage.h"
 #include "modules/signin.h"
@@ -85,6 +88,49 @@ void send_stored_file(Call& call, const StoredFile& file, Delivery delivery) {
 void remove_stored_file(Call& call, const StoredFile& file) {
   call.db().run("DELETE FROM files WHERE id = ?", file.id);
   call.ctx.blobs.remove_blob(file.blob_id);
+}
+
+StoredFile store_bytes(Call& call, const StoredFile& place, const std::string& key, const std::string& name,
+                       const std::string& content_type, const std::string& bytes) {
+  auto writer = call.ctx.blobs.writer();
+  if (!writer.write(bytes.data(), bytes.size())) throw HttpError(500, "The file could not be stored");
+  StoredFile file;
+  file.blob_id = call.ctx.blobs.commit(writer);
+  file.storage_key = key;
+  file.file_name = name;
+  file.content_type = content_type;
+  file.content_length = static_cast<std::int64_t>(bytes.size());
+  file.organisation_id = place.organisation_id;
+  file.project_id = place.project_id;
+  file.uploaded_by = place.uploaded_by;
+  return storage::insert_file(call, std::move(file));
+}
+
+StoredFile copy_stored_file(Call& call, const StoredFile& source, const std::string& key) {
+  auto writer = call.ctx.blobs.writer();
+  std::ifstream in(call.ctx.blobs.blob_path(source.blob_id), std::ios::binary);
+  std::array<char, 1 << 16> buffer{};
+  while (in) {
+    in.read(buffer.data(), buffer.size());
+    if (!writer.write(buffer.data(), static_cast<std::size_t>(in.gcount())))
+      throw HttpError(500, "The file could not be copied");
+  }
+  StoredFile file = source;
+  file.blob_id = call.ctx.blobs.commit(writer);
+  file.storage_key = key;
+  file.uploaded_by = call.session().user_id;
+  return storage::insert_file(call, std::move(file));
+}
+
+std::optional<StoredFile> make_thumbnail(Call& call, const StoredFile& source, const std::string& key) {
+  const auto path = call.ctx.blobs.blob_path(source.blob_id);
+  const auto kind = files::detect_image_file(path);
+  if (kind == files::ImageKind::None) return std::nullopt;
+  try {
+    return store_bytes(call, source, key, "thumbnail.jpg", "image/jpeg", files::jpeg_thumbnail(path, kind, 320));
+  } catch (const files::ImageError&) {
+    return std::nullopt;
+  }
 }
 
 namespace storage {

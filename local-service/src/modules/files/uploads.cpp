@@ -31,17 +31,23 @@ ReceivedPart receive_file_field(Call& call, const httplib::ContentReader& reader
   bool in_file = false;
   bool seen = false;
   bool too_large = false;
+  std::string* text_field = nullptr;
   const bool read = reader(
       [&](const httplib::MultipartFormData& field) {
         in_file = field.name == "file" && !seen;
+        text_field = nullptr;
         if (in_file) {
           seen = true;
           part.file_name = field.filename;
           part.content_type = field.content_type;
+        } else if (field.name != "file" && field.filename.empty() && part.fields.size() < 16) {
+          text_field = &part.fields[field.name];
         }
         return true;
       },
       [&](const char* data, std::size_t size) {
+        if (text_field != nullptr && text_field->size() < 4096)
+          text_field->append(data, std::min<std::size_t>(size, 4096 - text_field->size()));
         if (!in_file) return true;
         if (part.head.size() < 16) part.head.append(data, std::min<std::size_t>(size, 16 - part.head.size()));
         if (static_cast<std::int64_t>(writer.size() + size) > max_size) {

@@ -1,0 +1,3 @@
+import { followIndexRedirect } from '$lib/shell/index-redirect-load';
+
+export const load = ({ url, params }) => followIndexRedirect(url, params);

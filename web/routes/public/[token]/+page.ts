@@ -1,0 +1,3 @@
+import { loadProjectShare } from '$lib/api/public-links';
+
+export const load = async ({ params }) => ({ share: await loadProjectShare(params.token) });
