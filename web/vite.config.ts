@@ -2,10 +2,11 @@ import { sveltekit } from '@sveltejs/kit/vite';
 import tailwindcss from '@tailwindcss/vite';
 import { svelteTesting } from '@testing-library/svelte/vite';
 import { defineConfig } from 'vitest/config';
+import { pdfViewerVendor } from './scripts/pdf-viewer-vendor.mjs';
 
 export default defineConfig({
 	envPrefix: ['VITE_', 'QUENBY_'],
-	plugins: [tailwindcss(), sveltekit()],
+	plugins: [pdfViewerVendor(), tailwindcss(), sveltekit()],
 	test: {
 		projects: [
 			{
