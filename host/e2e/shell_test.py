@@ -326,7 +326,10 @@ class ShellChrome(unittest.TestCase):
         listed = lambda: json.loads(self.session.run(HOST_FETCH, f"{self.origin}/api/documents/{plan}/annotations",
                                                      "GET", None)["value"]["text"])["data"]
         before = len(listed())
-        self.load(f"/harbourline/riverside/documents/view?ids={plan}")
+        # load() matches the path alone; the viewer's address carries its documents in the query.
+        self.run_js("location.assign(arguments[0]); done(true);", f"/harbourline/riverside/documents/view?ids={plan}")
+        self.session.wait_for("location.pathname === '/harbourline/riverside/documents/view' && "
+                              "document.readyState === 'complete'", timeout=40)
         # The web view's own loader has no session: a drawn page means the bytes came through the host.
         frame = "document.querySelector('iframe[title=\"PDF page viewer\"]')?.contentDocument"
         layer = f"{frame}?.querySelector('.page[data-page-number=\"1\"] svg.markup-layer')"
