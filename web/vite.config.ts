@@ -2,10 +2,12 @@ import { sveltekit } from '@sveltejs/kit/vite';
 import tailwindcss from '@tailwindcss/vite';
 import { svelteTesting } from '@testing-library/svelte/vite';
 import { defineConfig } from 'vitest/config';
+import { pdfViewerVendor } from './scripts/pdf-viewer-vendor.mjs';
 
 export default defineConfig(({ isSsrBuild }) => ({
 	envPrefix: ['VITE_', 'QUENBY_'],
 	plugins: [
+		pdfViewerVendor(),
 		tailwindcss(),
 		sveltekit(),
 		// Inlining small shared chunks (below) needs entries that keep their exports but may gain

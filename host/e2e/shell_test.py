@@ -319,6 +319,36 @@ class ShellChrome(unittest.TestCase):
         self.press("w")
         self.session.wait_for(f"location.pathname === {json.dumps(path)}")
 
+    def test_06e_a_pdf_opens_from_the_in_memory_copy_and_takes_mark_up(self):
+        found = self.session.run(HOST_FETCH, self.origin + "/api/documents/find-by-number", "POST",
+                                 json.dumps({"documentNumbers": ["A-101"], "projectId": "riverside"}))
+        plan = json.loads(found["value"]["text"])["results"]["A-101"]["id"]
+        listed = lambda: json.loads(self.session.run(HOST_FETCH, f"{self.origin}/api/documents/{plan}/annotations",
+                                                     "GET", None)["value"]["text"])["data"]
+        before = len(listed())
+        # load() matches the path alone; the viewer's address carries its documents in the query.
+        self.run_js("location.assign(arguments[0]); done(true);", f"/harbourline/riverside/documents/view?ids={plan}")
+        self.session.wait_for("location.pathname === '/harbourline/riverside/documents/view' && "
+                              "document.readyState === 'complete'", timeout=40)
+        # The web view's own loader has no session: a drawn page means the bytes came through the host.
+        frame = "document.querySelector('iframe[title=\"PDF page viewer\"]')?.contentDocument"
+        layer = f"{frame}?.querySelector('.page[data-page-number=\"1\"] svg.markup-layer')"
+        self.session.wait_for(f"!!{frame}?.querySelector('.page[data-page-number=\"1\"] canvas') && !!{layer}", timeout=60)
+        self.run_js("document.querySelector('button[aria-label=\"Rectangle (R)\"]').click(); done(true);")
+        self.run_js(f"const svg = {layer}; const view = svg.ownerDocument.defaultView; const box = svg.getBoundingClientRect();"
+                    "const at = (x, y) => ({clientX: box.left + box.width * x, clientY: box.top + box.height * y,"
+                    "  bubbles: true, button: 0, pointerId: 1, pointerType: 'mouse'});"
+                    "svg.dispatchEvent(new view.PointerEvent('pointerdown', at(0.6, 0.1)));"
+                    "svg.ownerDocument.dispatchEvent(new view.PointerEvent('pointermove', at(0.8, 0.25)));"
+                    "svg.ownerDocument.dispatchEvent(new view.PointerEvent('pointerup', at(0.8, 0.25)));"
+                    "done(true);")
+        deadline = time.time() + 20
+        while len(listed()) == before and time.time() < deadline:
+            time.sleep(0.5)
+        added = listed()[before:]
+        self.assertEqual([item["annotationType"] for item in added], ["rectangle"])
+        self.assertAlmostEqual(added[0]["annotationData"]["x"], 0.6, places=2)
+
     def test_06d_a_window_opened_without_a_session_restores_its_tab_at_sign_in(self):
         # The stored tab is a project page; the session ends; the window opens anew.
         self.load(PROJECT_DASHBOARD)

@@ -210,7 +210,9 @@ test.describe('document register', () => {
 		const data = await registerData(page.request);
 		const plan = data.data.find((document) => document.documentNumber === 'RSA-AR-102')!;
 		await page.goto(`${project}/documents/${plan.id}`);
-		await expect(page.getByRole('tab', { name: 'Properties' })).toHaveAttribute('aria-selected', 'true');
+		// A registered document opens on its preview, with its mark-up.
+		await expect(page.getByRole('tab', { name: 'Preview' })).toHaveAttribute('aria-selected', 'true');
+		await expect(page.getByTitle('PDF page viewer')).toBeVisible();
 		const revisions = page.getByRole('complementary', { name: 'Revisions' });
 		await expect(revisions.getByRole('link')).toHaveCount(data.revisionHistory['RSA-AR-102']!.length);
 		await expect(revisions.locator('[aria-current="page"]')).toContainText(`Rev. ${plan.revision}`);

@@ -113,6 +113,14 @@ std::string front_end_policy(const std::filesystem::path& folder) {
          "object-src 'none'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
 }
 
+// The PDF page viewer runs in a frame of the app itself: only the app may frame it, and it reads
+// the in-memory copies (blob: addresses) the app hands it. Nothing else of the app is framable.
+constexpr std::string_view kPdfViewerFolder = "pdf-viewer/";
+constexpr std::string_view kPdfViewerPolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data: blob:; "
+    "font-src 'self' data:; connect-src 'self' blob:; worker-src 'self'; object-src 'none'; base-uri 'none'; "
+    "form-action 'none'; frame-ancestors 'self'";
+
 void register_front_end(http::Router& router) {
   const auto& folder = router.context().config.web_folder;
   if (!folder) return;
@@ -126,8 +134,9 @@ void register_front_end(http::Router& router) {
       if (!http::serve_static(web, "index.html", call.request, call.response)) throw HttpError(404, "Not found");
     }
     call.responded = true;
-    call.response.set_header("Content-Security-Policy", policy);
-    call.response.set_header("X-Frame-Options", "DENY");
+    const bool viewer = path.starts_with(kPdfViewerFolder);
+    call.response.set_header("Content-Security-Policy", viewer ? std::string(kPdfViewerPolicy) : policy);
+    call.response.set_header("X-Frame-Options", viewer ? "SAMEORIGIN" : "DENY");
     return json();
   };
   router.get("/", access::anyone(), [page](Call& call) { return page(call, "index.html"); });

@@ -73,17 +73,18 @@ class Register {
   // One revision: its stored file and its document row, registered in the order of the calls.
   std::string add(const char* project, const std::string& number, const std::string& title,
                   const std::string& revision, const Discipline& discipline, const std::string& status,
-                  const char* owner, const char* author, int days_ago, const std::string& pdf, bool registered) {
+                  const char* owner, const char* author, int days_ago, const std::string& pdf, bool registered,
+                  const std::string& extension = "pdf", const std::string& content_type = "application/pdf") {
     const auto id = crypto::random_id();
     const auto when = iso_timestamp(now_ms_ - static_cast<std::int64_t>(days_ago) * kDay);
     auto writer = ctx_.blobs.writer();
     writer.write(pdf.data(), pdf.size());
     const auto blob = ctx_.blobs.commit(writer);
-    const auto file_name = number + "_" + revision + ".pdf";
+    const auto file_name = number + "_" + revision + "." + extension;
     db_.run(
         "INSERT INTO files (id, storage_key, blob_id, file_name, content_type, content_length, organisation_id, "
-        "project_id, uploaded_by, date_created) VALUES (?, ?, ?, ?, 'application/pdf', ?, ?, ?, ?, ?)",
-        id, "documents/" + crypto::random_id() + "-" + file_name, blob, file_name,
+        "project_id, uploaded_by, date_created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        id, "documents/" + crypto::random_id() + "-" + file_name, blob, file_name, content_type,
         static_cast<std::int64_t>(pdf.size()), kHostOrganisation, project, author, when);
     db_.run(
         "INSERT INTO documents (id, project_id, owner_organisation_id, registered, registration_order, "
@@ -171,6 +172,44 @@ void seed_large_register(Register& reg, const Place& place, std::size_t revision
   }
 }
 
+// Sheets for the viewer: a single-page plan with two later revisions to compare, whose notes and
+// text name another drawing by number, and an equipment schedule longer than the grid shows.
+void seed_viewer_examples(store::Connection& db, Register& reg, const std::string& now) {
+  const auto& architecture = kDisciplines[0];
+  const auto& structural = kDisciplines[1];
+  reg.add(kDemoProject, "S-205", "Transfer beam details", "1", structural, "For Construction", kHostOrganisation,
+          "liam", 40, drawing("S-205", "Transfer beam details", "1", 1), true);
+  std::string plan;
+  for (const auto* revision : {"A", "B", "C"}) {
+    const int age = revision[0] == 'A' ? 60 : revision[0] == 'B' ? 30 : 5;
+    plan = reg.add(kDemoProject, "A-101", "Coordination plan", revision, architecture,
+                   revision[0] == 'C' ? "For Review" : "Superseded", kHostOrganisation, "ava", age,
+                   files::make_pdf({{"A-101 Coordination plan", std::string("Revision ") + revision,
+                                     "Transfer beam to S-205", revision[0] == 'A' ? "" : "Added riser at grid C"}}),
+                   true);
+  }
+  const auto markup = [&](const char* type, const char* colour, const std::optional<std::string>& content,
+                          const json& data) {
+    db.run(
+        "INSERT INTO document_annotations (id, document_id, page_number, annotation_type, content, color, opacity, "
+        "annotation_data, created_by, date_created, date_modified) VALUES (?, ?, 1, ?, ?, ?, 100, ?, 'ava', ?, ?)",
+        crypto::random_id(), plan, type, content, colour, data.dump(), now, now);
+  };
+  markup("rectangle", "#4ECDC4", std::nullopt,
+         {{"x", 0.1}, {"y", 0.12}, {"width", 0.35}, {"height", 0.18}, {"borderColor", "#4ECDC4"}, {"borderWidth", 2},
+          {"fillColor", "#4ECDC4"}, {"fillOpacity", 0.1}});
+  markup("text", "#000000", "Check riser clearance with S-205",
+         {{"x", 0.5}, {"y", 0.55}, {"width", 0.4}, {"height", 0.1}, {"borderColor", "#cccccc"}, {"borderWidth", 1},
+          {"fillColor", "#ffffff"}, {"fillOpacity", 1}, {"fontSize", 14}, {"fontFamily", "Arial, sans-serif"},
+          {"textAlign", "left"}, {"fontWeight", "normal"}, {"fontStyle", "normal"}});
+  std::string sheet = "Tag,Equipment,Level,Capacity kW,Installed\n";
+  for (int row = 1; row <= 12000; ++row)
+    sheet += "EQ-" + std::to_string(row) + ",Fan coil unit," + std::to_string(1 + row % 12) + "," +
+             std::to_string(2 + row % 7) + ".5," + (row % 3 == 0 ? "TRUE" : "FALSE") + "\n";
+  reg.add(kDemoProject, "RSA-ME-901", "Equipment schedule", "01", kDisciplines[3], "For Information",
+          kHostOrganisation, "liam", 10, sheet, true, "csv", "text/csv");
+}
+
 void workflow_template(store::Connection& db, const char* project, const char* name, const json& steps,
                        const std::string& now) {
   db.run(
@@ -220,6 +259,7 @@ void seed_documents(store::Connection& db, Context& ctx, std::int64_t now_ms) {
   else
     seed_register(reg, riverside, true);
   seed_register(reg, Place{kSecondProject, "KWO"}, false);
+  seed_viewer_examples(db, reg, now);
   // Two numbers whose latest revision was withdrawn.
   db.run(
       "UPDATE documents SET obsolete = 1 WHERE id IN (SELECT id FROM documents d WHERE d.document_number IN "

@@ -453,6 +453,23 @@ CREATE TABLE photos (
 );
 CREATE INDEX photos_by_album ON photos(project_id, album_id);
 )sql"},
+    // Mark-up on documents: each annotation keeps its geometry as the JSON object the viewer draws.
+    Migration{7, R"sql(
+CREATE TABLE document_annotations (
+	id TEXT PRIMARY KEY,
+	document_id TEXT NOT NULL REFERENCES documents(id) ON DELETE CASCADE,
+	page_number INTEGER NOT NULL,
+	annotation_type TEXT NOT NULL,
+	content TEXT,
+	color TEXT NOT NULL,
+	opacity INTEGER NOT NULL,
+	annotation_data TEXT NOT NULL,
+	created_by TEXT REFERENCES users(id) ON DELETE SET NULL,
+	date_created TEXT NOT NULL,
+	date_modified TEXT NOT NULL
+);
+CREATE INDEX document_annotations_by_document ON document_annotations(document_id, page_number);
+)sql"},
 };
 
 }  // namespace

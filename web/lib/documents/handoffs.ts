@@ -3,8 +3,6 @@
  * is shown disabled with this tooltip; the area that builds it turns its entry on here.
  */
 export const HANDOFFS = {
-	/** The document viewer and preview dialog: opening a document, "Preview", "View Selected". */
-	viewer: { ready: false, tooltip: 'The document viewer is not available yet' },
 	/** The upload page: "Upload Document", "Bulk Edit", the new-revision hand-off. */
 	upload: { ready: false, tooltip: 'Document upload is not available yet' },
 	/** The transmittals page. */

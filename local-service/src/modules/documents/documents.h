@@ -90,6 +90,10 @@ json current_by_discipline(store::Connection& db, const Viewer& viewer);
 json revisions_of(store::Connection& db, const Viewer& viewer, const std::string& number);
 json details_page(store::Connection& db, const Viewer& viewer, const std::string& id);
 json edit_fields(store::Connection& db, const Readable& readable);
+// Register rows of the given ids the viewer sees, in the order asked; the others are left out.
+json viewed_documents(store::Connection& db, const Viewer& viewer, const std::vector<std::string>& ids);
+// Number → {id} of the visible current revision, for each number the project has.
+json current_by_number(store::Connection& db, const Viewer& viewer, const std::vector<std::string>& numbers);
 
 // The documents a live public link shares, for its ZIP download: 410 for an unknown or expired
 // token, 404 for a document the link does not share.
@@ -101,5 +105,6 @@ std::vector<StoredFile> shared_documents(http::Call& call, const std::string& to
 void register_list_routes(http::Router& router);
 void register_record_routes(http::Router& router);
 void register_file_routes(http::Router& router);
+void register_annotation_routes(http::Router& router);
 
 }  // namespace quenby::modules::documents

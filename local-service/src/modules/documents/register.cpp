@@ -1,5 +1,6 @@
 // The register's computed view of a project's revisions: the current revision of each number,
 // older revisions, who sees which revision, the temporary uploads and one document's details.
+#include <algorithm>
 #include <map>
 
 #include "modules/documents/documents.h"
@@ -239,6 +240,25 @@ json current_by_discipline(store::Connection& db, const Viewer& viewer) {
     groups[discipline.is_string() ? discipline.get<std::string>() : "Uncategorised"].push_back(row.record);
   }
   return groups;
+}
+
+json viewed_documents(store::Connection& db, const Viewer& viewer, const std::vector<std::string>& ids) {
+  auto list = json::array();
+  for (const auto& id : ids) {
+    auto found = db.query(std::string(kRowQuery) + "WHERE d.id = ? AND d.project_id = ?", viewer.organisation_id, id,
+                          viewer.project_id);
+    if (!found.step() || !visible_to(db, id, viewer.organisation_id)) continue;
+    list.push_back(read_row(found, viewer.organisation_id).record);
+  }
+  return list;
+}
+
+json current_by_number(store::Connection& db, const Viewer& viewer, const std::vector<std::string>& numbers) {
+  auto results = json::object();
+  for (const auto& row : registered_rows(db, viewer, std::nullopt))
+    if (is_current(row) && std::find(numbers.begin(), numbers.end(), row.number) != numbers.end())
+      results[row.number] = {{"id", row.record["id"]}};
+  return results;
 }
 
 json revisions_of(store::Connection& db, const Viewer& viewer, const std::string& number) {

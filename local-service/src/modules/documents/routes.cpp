@@ -8,6 +8,7 @@ namespace quenby::modules {
 void register_documents(http::Router& router) {
   documents::register_list_routes(router);
   documents::register_file_routes(router);
+  documents::register_annotation_routes(router);
   documents::register_record_routes(router);
 }
 
