@@ -283,15 +283,16 @@ test('Ctrl+K opens the search palette on the personal dashboard, scoped to the a
 	await expect(page).toHaveURL(new RegExp(`/${hostOrganisation}/directory`));
 });
 
-test('entries for the settings pages not built yet are disabled, and no link leads there', async ({ openAs, page }) => {
+test('the profile card and the user menu lead to the account settings', async ({ openAs, page }) => {
 	await openAs('member', '/dashboard');
 	// The demo profile lacks a phone number and a date of birth.
 	await expect(page.getByRole('heading', { name: 'Complete Your Profile' })).toBeVisible();
-	await expect(page.getByRole('button', { name: 'Complete Profile' })).toBeDisabled();
-	expect(await page.locator('a[href^="/settings"]').count()).toBe(0);
+	await page.getByRole('link', { name: 'Complete Profile' }).click();
+	await expect(page).toHaveURL('/settings/account/profile');
+	await expect(page.getByRole('heading', { name: 'Account', exact: true })).toBeVisible();
 
 	await sidebar(page).getByRole('button', { name: 'User menu' }).click();
-	for (const entry of ['Account', 'Settings']) {
-		await expect(page.getByRole('menuitem', { name: entry, exact: true })).toHaveAttribute('aria-disabled', 'true');
-	}
+	await page.getByRole('menuitem', { name: 'Settings', exact: true }).click();
+	await expect(page).toHaveURL('/settings/tools');
+	await expect(page.getByRole('heading', { name: 'User Tool Settings' })).toBeVisible();
 });
