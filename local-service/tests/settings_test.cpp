@@ -41,11 +41,11 @@ TEST(OrganisationSettings, ChecksTheFormsAndKeepsWhatWasSaved) {
                 .status,
             200);
   EXPECT_EQ(ava.post("/api/organisations/harbourline/settings/address", {{"name", "H"}}).status, 400);
-  ASSERT_EQ(ava.post("/api/organisations/harbourline/settings/address", {{"name", "Head Office"}, {"city", "Newcastle"}})
-                .status,
-            200);
-  EXPECT_EQ(ava.send("PUT", "/api/organisations/harbourline/mail-prefix", R"({"mailPrefix":"TOOLONGXX"})").status,
-            400);
+  ASSERT_EQ(
+      ava.post("/api/organisations/harbourline/settings/address", {{"name", "Head Office"}, {"city", "Newcastle"}})
+          .status,
+      200);
+  EXPECT_EQ(ava.send("PUT", "/api/organisations/harbourline/mail-prefix", R"({"mailPrefix":"TOOLONGXX"})").status, 400);
   EXPECT_EQ(ava.send("PUT", "/api/organisations/harbourline/mail-prefix", R"({"mailPrefix":"proj"})").status, 200);
 
   const auto page = ava.get("/api/organisation/harbourline/settings");
@@ -116,13 +116,15 @@ TEST(ProjectSettings, ChecksDatesAndDeletesTheProject) {
   TestService service;
   TestClient ava(service);
   ava.sign_in("ava@harbourline.test");
-  const auto refused = ava.post("/api/projects/riverside/settings/info",
-                                {{"name", "Riverside"}, {"projectStartDate", "2026-05-01"}, {"projectEndDate", "2026-04-30"}});
+  const auto refused =
+      ava.post("/api/projects/riverside/settings/info",
+               {{"name", "Riverside"}, {"projectStartDate", "2026-05-01"}, {"projectEndDate", "2026-04-30"}});
   ASSERT_EQ(refused.status, 400);
   EXPECT_EQ(refused.body["form"]["errors"]["projectEndDate"][0], "End date cannot be before start date");
-  EXPECT_EQ(ava.post("/api/projects/riverside/settings/info", {{"name", "Riverside"}, {"projectStartDate", "2026-02-30"}})
-                .body["form"]["errors"]["projectStartDate"][0],
-            "Please select a valid date.");
+  EXPECT_EQ(
+      ava.post("/api/projects/riverside/settings/info", {{"name", "Riverside"}, {"projectStartDate", "2026-02-30"}})
+          .body["form"]["errors"]["projectStartDate"][0],
+      "Please select a valid date.");
   const auto liam_id = organisation_user_of(ava, "liam@harbourline.test");
   ASSERT_EQ(ava.post("/api/projects/riverside/settings/info",
                      {{"name", "Riverside Towers"}, {"projectValue", "1250000.50"}, {"projectManager", "Liam Chen"}})
@@ -136,7 +138,8 @@ TEST(ProjectSettings, ChecksDatesAndDeletesTheProject) {
   liam.sign_in("liam@harbourline.test");
   EXPECT_EQ(liam.send("DELETE", "/api/projects/delete", R"({"projectId":"riverside"})").status, 403);
   ASSERT_EQ(ava.send("DELETE", "/api/projects/delete", R"({"projectId":"riverside"})").status, 200);
-  for (const auto& project : ava.get("/api/layout").body["header"]["projects"]) EXPECT_NE(project["projectId"], "riverside");
+  for (const auto& project : ava.get("/api/layout").body["header"]["projects"])
+    EXPECT_NE(project["projectId"], "riverside");
 }
 
 TEST(AccountSettings, RefusesWhatWouldLockTheUserOut) {
@@ -188,12 +191,13 @@ TEST(AccountSettings, CodesAreBoundToTheUserTheAddressAndFewGuesses) {
   ASSERT_EQ(liam.post("/api/auth/change-password", json::object()).status, 200);
   const auto password_code = newest_code(service, "liam.chen@example.test");
   for (int guess = 0; guess < 5; ++guess)
-    EXPECT_EQ(liam.post("/api/auth/change-password/verify", {{"password", "Brand-New-2026!"}, {"otp", "000000"}}).status,
-              400);
+    EXPECT_EQ(
+        liam.post("/api/auth/change-password/verify", {{"password", "Brand-New-2026!"}, {"otp", "000000"}}).status,
+        400);
   // After five wrong guesses even the right code is refused.
-  EXPECT_EQ(liam.post("/api/auth/change-password/verify", {{"password", "Brand-New-2026!"}, {"otp", password_code}})
-                .status,
-            400);
+  EXPECT_EQ(
+      liam.post("/api/auth/change-password/verify", {{"password", "Brand-New-2026!"}, {"otp", password_code}}).status,
+      400);
   ASSERT_EQ(liam.post("/api/auth/change-password", json::object()).status, 200);
   ASSERT_EQ(liam.post("/api/auth/change-password/verify",
                       {{"password", "Brand-New-2026!"}, {"otp", newest_code(service, "liam.chen@example.test")}})
@@ -201,8 +205,9 @@ TEST(AccountSettings, CodesAreBoundToTheUserTheAddressAndFewGuesses) {
             200);
   EXPECT_EQ(liam.get("/api/layout").status, 200);
   TestClient again(service);
-  EXPECT_EQ(again.post("/api/auth/login", {{"email", "liam.chen@example.test"}, {"password", "Brand-New-2026!"}}).status,
-            200);
+  EXPECT_EQ(
+      again.post("/api/auth/login", {{"email", "liam.chen@example.test"}, {"password", "Brand-New-2026!"}}).status,
+      200);
 }
 
 }  // namespace

@@ -159,9 +159,7 @@ export async function outboxCode(request: APIRequestContext, email: string, secr
 		.poll(async () => {
 			const answer = await request.get(`/api/dev/outbox?${query}`);
 			const { messages } = (await answer.json()) as { messages: { text: string }[] };
-			code = messages
-				.map((message) => message.text.match(/code is (\d{6})/)?.[1])
-				.find(Boolean);
+			code = messages.map((message) => message.text.match(/code is (\d{6})/)?.[1]).find(Boolean);
 			return code;
 		})
 		.toBeTruthy();

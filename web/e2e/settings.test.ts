@@ -109,7 +109,9 @@ test('project information is checked before saving, and a deleted project leaves
 	const dialog = page.getByRole('dialog');
 	await dialog.getByPlaceholder('Type project name here').fill(name.toLowerCase());
 	await dialog.getByRole('button', { name: 'Delete Project' }).click();
-	await expect(page.getByText('Project name does not match. Please type the exact project name to confirm.')).toBeVisible();
+	await expect(
+		page.getByText('Project name does not match. Please type the exact project name to confirm.')
+	).toBeVisible();
 	await dialog.getByPlaceholder('Type project name here').fill(name);
 	await dialog.getByRole('button', { name: 'Delete Project' }).click();
 	await expect(page).toHaveURL(`/${organisationId}/dashboard`);

@@ -29,29 +29,71 @@ json nullable(const std::optional<std::string>& value) {
 }
 
 // The zones the preferences picker offers (several cities share one zone).
-constexpr std::array kPreferenceZones{
-    "Pacific/Honolulu",      "America/Anchorage",  "America/Los_Angeles",
-    "America/Vancouver",     "America/Phoenix",    "America/Denver",
-    "America/Chicago",       "America/Mexico_City", "America/New_York",
-    "America/Toronto",       "America/Bogota",     "America/Lima",
-    "America/Santiago",      "America/Caracas",    "America/Halifax",
-    "America/Sao_Paulo",     "America/Argentina/Buenos_Aires", "Europe/London",
-    "Europe/Dublin",         "Europe/Lisbon",      "Europe/Paris",
-    "Europe/Berlin",         "Europe/Amsterdam",   "Europe/Rome",
-    "Europe/Madrid",         "Europe/Zurich",      "Europe/Stockholm",
-    "Europe/Vienna",         "Europe/Warsaw",      "Europe/Prague",
-    "Europe/Athens",         "Europe/Helsinki",    "Europe/Istanbul",
-    "Europe/Moscow",         "Africa/Lagos",       "Africa/Cairo",
-    "Africa/Johannesburg",   "Asia/Tel_Aviv",      "Africa/Nairobi",
-    "Asia/Riyadh",           "Asia/Dubai",         "Asia/Karachi",
-    "Asia/Kolkata",          "Asia/Dhaka",         "Asia/Bangkok",
-    "Asia/Jakarta",          "Asia/Ho_Chi_Minh",   "Asia/Singapore",
-    "Asia/Kuala_Lumpur",     "Asia/Hong_Kong",     "Asia/Shanghai",
-    "Asia/Taipei",           "Asia/Manila",        "Asia/Seoul",
-    "Asia/Tokyo",            "Australia/Perth",    "Australia/Darwin",
-    "Australia/Adelaide",    "Australia/Brisbane", "Australia/Sydney",
-    "Australia/Melbourne",   "Australia/Hobart",   "Pacific/Auckland",
-    "Pacific/Fiji",          "UTC"};
+constexpr std::array kPreferenceZones{"Pacific/Honolulu",
+                                      "America/Anchorage",
+                                      "America/Los_Angeles",
+                                      "America/Vancouver",
+                                      "America/Phoenix",
+                                      "America/Denver",
+                                      "America/Chicago",
+                                      "America/Mexico_City",
+                                      "America/New_York",
+                                      "America/Toronto",
+                                      "America/Bogota",
+                                      "America/Lima",
+                                      "America/Santiago",
+                                      "America/Caracas",
+                                      "America/Halifax",
+                                      "America/Sao_Paulo",
+                                      "America/Argentina/Buenos_Aires",
+                                      "Europe/London",
+                                      "Europe/Dublin",
+                                      "Europe/Lisbon",
+                                      "Europe/Paris",
+                                      "Europe/Berlin",
+                                      "Europe/Amsterdam",
+                                      "Europe/Rome",
+                                      "Europe/Madrid",
+                                      "Europe/Zurich",
+                                      "Europe/Stockholm",
+                                      "Europe/Vienna",
+                                      "Europe/Warsaw",
+                                      "Europe/Prague",
+                                      "Europe/Athens",
+                                      "Europe/Helsinki",
+                                      "Europe/Istanbul",
+                                      "Europe/Moscow",
+                                      "Africa/Lagos",
+                                      "Africa/Cairo",
+                                      "Africa/Johannesburg",
+                                      "Asia/Tel_Aviv",
+                                      "Africa/Nairobi",
+                                      "Asia/Riyadh",
+                                      "Asia/Dubai",
+                                      "Asia/Karachi",
+                                      "Asia/Kolkata",
+                                      "Asia/Dhaka",
+                                      "Asia/Bangkok",
+                                      "Asia/Jakarta",
+                                      "Asia/Ho_Chi_Minh",
+                                      "Asia/Singapore",
+                                      "Asia/Kuala_Lumpur",
+                                      "Asia/Hong_Kong",
+                                      "Asia/Shanghai",
+                                      "Asia/Taipei",
+                                      "Asia/Manila",
+                                      "Asia/Seoul",
+                                      "Asia/Tokyo",
+                                      "Australia/Perth",
+                                      "Australia/Darwin",
+                                      "Australia/Adelaide",
+                                      "Australia/Brisbane",
+                                      "Australia/Sydney",
+                                      "Australia/Melbourne",
+                                      "Australia/Hobart",
+                                      "Pacific/Auckland",
+                                      "Pacific/Fiji",
+                                      "UTC"};
 
 constexpr std::array kLanguages{"en", "fr", "de", "es", "pt", "ru", "ja", "ko", "zh"};
 
@@ -63,8 +105,8 @@ constexpr std::array kCommunicationColumns{
 // ---- Profile -----------------------------------------------------------------------------------
 
 json profile_form(store::Connection& db, const std::string& user_id) {
-  auto row = db.query("SELECT first_name, last_name, job_title, phone_number, date_of_birth FROM users WHERE id = ?",
-                      user_id);
+  auto row =
+      db.query("SELECT first_name, last_name, job_title, phone_number, date_of_birth FROM users WHERE id = ?", user_id);
   if (!row.step()) throw HttpError(401, "Not signed in");
   return {{"firstName", row.text(0)},
           {"lastName", row.text(1)},
@@ -98,15 +140,15 @@ json profile(Call& call) {
 void check_name(json& errors, const char* field, const std::string& text, const char* label) {
   const auto length = validation::characters(text);
   if (length == 0) return;
-  if (length < 2) errors[field] = {std::string(label) + " must be at least 2 characters."};
-  else if (length > 30) errors[field] = {std::string(label) + " must not be longer than 30 characters"};
+  if (length < 2)
+    errors[field] = {std::string(label) + " must be at least 2 characters."};
+  else if (length > 30)
+    errors[field] = {std::string(label) + " must not be longer than 30 characters"};
 }
 
 json save_profile(Call& call) {
   const auto& body = call.body();
-  const auto text = [&](const char* field) {
-    return validation::trim(http::optional_text(body, field).value_or(""));
-  };
+  const auto text = [&](const char* field) { return validation::trim(http::optional_text(body, field).value_or("")); };
   const auto first = text("firstName");
   const auto last = text("lastName");
   const auto job = text("jobTitle");
@@ -182,7 +224,8 @@ json my_organisations(Call& call) {
       "SELECT o.id, o.name, o.logo FROM organisation_users ou JOIN organisations o ON o.id = ou.organisation_id "
       "WHERE ou.user_id = ? AND ou.status = 'active' ORDER BY o.name COLLATE NOCASE",
       call.session().user_id);
-  while (rows.step()) list.push_back({{"id", rows.text(0)}, {"name", rows.text(1)}, {"logo", nullable(rows.optional_text(2))}});
+  while (rows.step())
+    list.push_back({{"id", rows.text(0)}, {"name", rows.text(1)}, {"logo", nullable(rows.optional_text(2))}});
   return list;
 }
 
@@ -241,8 +284,8 @@ json delete_account(Call& call) {
   {
     store::Transaction transaction(db);
     if (const auto name = last_owned(db, user_id))
-      throw HttpError(409, "You are the last owner of " + *name +
-                               ". Make someone else an owner or delete the organisation first.");
+      throw HttpError(
+          409, "You are the last owner of " + *name + ". Make someone else an owner or delete the organisation first.");
     auto places = db.query(
         "SELECT pm.project_id, pm.organisation_user_id FROM project_members pm JOIN organisation_users ou "
         "ON ou.id = pm.organisation_user_id WHERE ou.user_id = ?",

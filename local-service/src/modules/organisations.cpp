@@ -266,14 +266,13 @@ json upload_organisation_picture(Call& call, const httplib::ContentReader& reade
 }
 
 json remove_organisation_picture(Call& call) {
-  return remove_picture(call, picture_slot(call, "organisations"),
-                        call.organisation().organisation_id);
+  return remove_picture(call, picture_slot(call, "organisations"), call.organisation().organisation_id);
 }
 
 json upload_project_picture(Call& call, const httplib::ContentReader& reader) {
   const auto& project = call.project();
-  return upload_picture(call, reader, picture_slot(call, "projects"), project.project_id,
-                        project.organisation_id, project.project_id);
+  return upload_picture(call, reader, picture_slot(call, "projects"), project.project_id, project.organisation_id,
+                        project.project_id);
 }
 
 json remove_project_picture(Call& call) {
@@ -312,8 +311,7 @@ void register_organisations(http::Router& router) {
   router.del("/api/organisations/image", organisation_admin().from_query(), remove_organisation_picture);
   router.post_streaming("/api/projects/image", project_member("can_manage_project_settings").from_query(),
                         upload_project_picture);
-  router.del("/api/projects/image", project_member("can_manage_project_settings").from_query(),
-             remove_project_picture);
+  router.del("/api/projects/image", project_member("can_manage_project_settings").from_query(), remove_project_picture);
   // Pictures are shown to anyone signed in: they appear wherever the organisation or project does.
   router.get("/api/organisations/image/*key", signed_in(), [](Call& call) { return picture(call, "organisations"); });
   router.get("/api/projects/image/*key", signed_in(), [](Call& call) { return picture(call, "projects"); });

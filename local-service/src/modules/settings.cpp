@@ -165,10 +165,9 @@ json save_organisation_info(Call& call) {
   const auto number = form.optional("businessNumber", 50, at_most(50));
   const auto discipline = form.optional("discipline", 100, at_most(100));
   form.refuse_if_invalid();
-  call.db().run(
-      "UPDATE organisations SET name = ?, description = ?, business_number = ?, discipline = ? WHERE id = ?", name,
-      description.value_or(""), validation::normalise_business_number(number.value_or("")), discipline,
-      call.organisation().organisation_id);
+  call.db().run("UPDATE organisations SET name = ?, description = ?, business_number = ?, discipline = ? WHERE id = ?",
+                name, description.value_or(""), validation::normalise_business_number(number.value_or("")), discipline,
+                call.organisation().organisation_id);
   return http::ok();
 }
 
@@ -192,8 +191,7 @@ json save_mail_prefix(Call& call) {
     for (auto& c : *prefix) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (prefix->empty()) prefix.reset();
   }
-  if (prefix && validation::characters(*prefix) > 8)
-    throw HttpError(400, "Mail prefix must be at most 8 characters");
+  if (prefix && validation::characters(*prefix) > 8) throw HttpError(400, "Mail prefix must be at most 8 characters");
   call.db().run("UPDATE organisations SET mail_prefix = ? WHERE id = ?", prefix, call.organisation().organisation_id);
   return http::ok({{"mailPrefix", nullable(prefix)}});
 }
@@ -258,8 +256,7 @@ json remove_organisation_admin(Call& call) {
   auto& db = call.db();
   store::Transaction transaction(db);
   const auto admins = organisation_admin_ids(db, organisation_id);
-  if (std::find(admins.begin(), admins.end(), admin) == admins.end())
-    throw HttpError(404, "Administrator not found");
+  if (std::find(admins.begin(), admins.end(), admin) == admins.end()) throw HttpError(404, "Administrator not found");
   if (admins.size() <= 1) throw HttpError(409, "The organisation must keep at least one administrator");
   db.run("UPDATE organisation_users SET template_id = ? WHERE id = ?",
          member_template_of(db, organisation_id, "organisation", "Organisation Member"), admin);
@@ -485,15 +482,15 @@ json remove_project_admin(Call& call) {
   auto& db = call.db();
   store::Transaction transaction(db);
   const auto admins = project_admin_ids(db, project.project_id);
-  if (std::find(admins.begin(), admins.end(), admin) == admins.end())
-    throw HttpError(404, "Administrator not found");
+  if (std::find(admins.begin(), admins.end(), admin) == admins.end()) throw HttpError(404, "Administrator not found");
   const auto organisation_admins = organisation_admin_ids(db, project.organisation_id);
   if (std::find(organisation_admins.begin(), organisation_admins.end(), admin) != organisation_admins.end())
     throw HttpError(409, "Organisation admins cannot be removed from project admin list");
   if (admins.size() <= 1) throw HttpError(409, "The project must keep at least one administrator");
-  db.run("UPDATE project_members SET template_id = ?, role = 'Project Member' WHERE project_id = ? AND "
-         "organisation_user_id = ?",
-         member_template_of(db, project.organisation_id, "project", "Project Member"), project.project_id, admin);
+  db.run(
+      "UPDATE project_members SET template_id = ?, role = 'Project Member' WHERE project_id = ? AND "
+      "organisation_user_id = ?",
+      member_template_of(db, project.organisation_id, "project", "Project Member"), project.project_id, admin);
   transaction.commit();
   return http::ok();
 }
