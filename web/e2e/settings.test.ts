@@ -21,9 +21,10 @@ test('an administrator changes the logo, office and mail prefix of the organisat
 	await expect(page.getByRole('heading', { name: 'Organisation Settings' })).toBeVisible();
 
 	const information = card(page, 'Organisation Information');
-	await expect(information.getByTestId('mail-prefix')).toHaveText('Not set');
+	await expect(information.getByTestId('mail-prefix')).toHaveText('HLC');
 	await information.getByRole('button', { name: 'Edit mail prefix' }).click();
 	const prefixField = page.getByRole('dialog').getByLabel('Mail Prefix');
+	await prefixField.fill('');
 	await prefixField.pressSequentially('projects');
 	await expect(prefixField).toHaveValue('PROJECTS');
 	await prefixField.press('x');
