@@ -188,6 +188,7 @@ TEST(AccountSettings, CodesAreBoundToTheUserTheAddressAndFewGuesses) {
             200);
   EXPECT_EQ(liam.get("/api/layout").body["user"]["email"], "liam.chen@example.test");
 
+  service.advance(1000);
   ASSERT_EQ(liam.post("/api/auth/change-password", json::object()).status, 200);
   const auto password_code = newest_code(service, "liam.chen@example.test");
   for (int guess = 0; guess < 5; ++guess)
@@ -198,6 +199,7 @@ TEST(AccountSettings, CodesAreBoundToTheUserTheAddressAndFewGuesses) {
   EXPECT_EQ(
       liam.post("/api/auth/change-password/verify", {{"password", "Brand-New-2026!"}, {"otp", password_code}}).status,
       400);
+  service.advance(1000);
   ASSERT_EQ(liam.post("/api/auth/change-password", json::object()).status, 200);
   ASSERT_EQ(liam.post("/api/auth/change-password/verify",
                       {{"password", "Brand-New-2026!"}, {"otp", newest_code(service, "liam.chen@example.test")}})

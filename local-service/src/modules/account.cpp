@@ -328,8 +328,11 @@ void send_code(Call& call, const std::string& purpose, const std::string& to,
   transaction.commit();
 }
 
-// Counts the guess first, so parallel guesses all count; answers the address the code was sent for.
-std::optional<std::string> accept_code(Call& call, const std::string& purpose, const std::string& code) {
+// Counts the guess in a statement of its own, so a wrong guess stays counted when the request
+// fails and parallel guesses all count. An e-mail change's code is good only with the address it
+// was sent to. The code is used up once accepted.
+void accept_code(Call& call, const std::string& purpose, const std::string& code,
+                 const std::optional<std::string>& address = std::nullopt) {
   const auto& user_id = call.session().user_id;
   auto& db = call.db();
   auto row = db.query(
@@ -343,9 +346,9 @@ std::optional<std::string> accept_code(Call& call, const std::string& purpose, c
   while (row.step()) {
   }
   if (expires <= call.ctx.now()) throw HttpError(410, "The code has expired. Request a new one.");
-  if (!crypto::same_secret(stored, code_hash(call.ctx, user_id, purpose, code))) throw HttpError(400, "Invalid OTP");
+  if (!crypto::same_secret(stored, code_hash(call.ctx, user_id, purpose, code)) || new_email != address)
+    throw HttpError(400, "Invalid OTP");
   db.run("DELETE FROM account_codes WHERE user_id = ? AND purpose = ?", user_id, purpose);
-  return new_email;
 }
 
 std::optional<std::string> linked_provider(store::Connection& db, const std::string& user_id) {
@@ -375,10 +378,8 @@ json verify_email_change(Call& call) {
   const auto email = validation::normalise_email(http::required_text(body, "email"));
   const auto otp = http::required_text(body, "otp");
   auto& db = call.db();
+  accept_code(call, "change_email", otp, email);
   store::Transaction transaction(db);
-  const auto sent_to = accept_code(call, "change_email", otp);
-  // The code proves only the address it was sent to.
-  if (!sent_to || *sent_to != email) throw HttpError(400, "Invalid OTP");
   if (db.exists("SELECT 1 FROM users WHERE email = ? AND id <> ?", email, call.session().user_id))
     throw HttpError(409, "An account with this email already exists");
   db.run("UPDATE users SET email = ? WHERE id = ?", email, call.session().user_id);
@@ -401,8 +402,8 @@ json verify_password_change(Call& call) {
   if (!problems.empty()) http::fail_form(400, {{"password", problems}});
   const auto user_id = call.session().user_id;
   auto& db = call.db();
-  store::Transaction transaction(db);
   accept_code(call, "change_password", otp);
+  store::Transaction transaction(db);
   db.run("UPDATE users SET password_hash = ? WHERE id = ?", crypto::hash_password(password), user_id);
   // Other sessions end with the old password; this one goes on under a new token.
   http::end_all_sessions(db, user_id);
