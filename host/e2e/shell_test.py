@@ -297,27 +297,13 @@ class ShellChrome(unittest.TestCase):
         self.assertEqual(self.run_js(f"done({box}.value)"), "Level 4")
         self.assertTrue(self.run_js(f"done(document.activeElement === {box})"))
 
-    def test_06c_settings_wait_for_their_pages(self):
-        # File > Settings is shown disabled; Ctrl+, leads nowhere.
-        self.run_js("const trigger = [...document.querySelectorAll('[data-testid=desktop-titlebar] [role=menubar] > *')]"
-                    "  .find((e) => e.textContent.trim() === 'File');"
-                    "trigger.dispatchEvent(new PointerEvent('pointerdown', {bubbles: true, cancelable: true, button: 0, pointerType: 'mouse'}));"
-                    "done(true);")
-        settings = "[...document.querySelectorAll('[role=menu][data-state=open] [role=menuitem]')].find((e) => e.textContent.trim().startsWith('Settings'))"
-        self.assertEqual(self.session.wait_for(f"{settings}?.getAttribute('aria-disabled')"), "true")
-        self.run_js("(document.activeElement ?? document).dispatchEvent("
-                    "new KeyboardEvent('keydown', {key: 'Escape', bubbles: true})); done(true);")
-        self.session.wait_for("!document.querySelector('[role=menu][data-state=open]')")
-        path = self.pathname()
-        # Key presses are handled in order: once Ctrl+T has opened its tab, Ctrl+, has had its turn.
+    def test_06c_settings_open_from_the_file_menu_and_ctrl_comma(self):
+        self.load(PROJECT_DASHBOARD)
+        self.choose_from_menu("File", "Settings")
+        self.session.wait_for("location.pathname === '/settings/account/profile'", timeout=40)
+        self.load(PROJECT_DASHBOARD)
         self.press(",")
-        self.press("t")
-        self.session.wait_for("location.pathname === '/dashboard'")
-        urls = self.stored_tabs()[0]
-        self.assertEqual(urls[-1], "/dashboard")
-        self.assertFalse([url for url in urls if url.startswith("/settings")], urls)
-        self.press("w")
-        self.session.wait_for(f"location.pathname === {json.dumps(path)}")
+        self.session.wait_for("location.pathname === '/settings/account/profile'", timeout=40)
 
     def test_06e_a_pdf_opens_from_the_in_memory_copy_and_takes_mark_up(self):
         found = self.session.run(HOST_FETCH, self.origin + "/api/documents/find-by-number", "POST",

@@ -121,6 +121,8 @@ Service::Service(ServiceConfig config, Clock clock)
   modules::register_layout(router);
   modules::register_organisations(router);
   modules::register_projects(router);
+  modules::register_settings(router);
+  modules::register_account(router);
   modules::register_documents(router);
   modules::register_library(router);
   modules::register_photos(router);

@@ -4,7 +4,8 @@ import { mkdtemp, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
-import { test as base, expect, type Cookie, type Page } from '@playwright/test';
+import { deflateSync } from 'node:zlib';
+import { test as base, expect, type APIRequestContext, type Cookie, type Page } from '@playwright/test';
 
 /** The accounts the local service seeds into a fresh data folder. */
 export const demoUsers = {
@@ -149,5 +150,80 @@ export const test = base.extend<TestFixtures, WorkerFixtures>({
 		});
 	}
 });
+
+/** The six-digit code in the newest message of the outbox to that address. */
+export async function outboxCode(request: APIRequestContext, email: string, secret?: string): Promise<string> {
+	let code: string | undefined;
+	const query = `to=${encodeURIComponent(email)}${secret ? `&secret=${encodeURIComponent(secret)}` : ''}`;
+	await expect
+		.poll(async () => {
+			const answer = await request.get(`/api/dev/outbox?${query}`);
+			const { messages } = (await answer.json()) as { messages: { text: string }[] };
+			code = messages.map((message) => message.text.match(/code is (\d{6})/)?.[1]).find(Boolean);
+			return code;
+		})
+		.toBeTruthy();
+	return code!;
+}
+
+export const FRESH_PASSWORD = 'Welcome1!';
+
+/**
+ * A fresh verified account, signed in on `request`, that belongs to the given new organisations
+ * (the first one active); answers its address.
+ */
+export async function accountWithOrganisations(
+	request: APIRequestContext,
+	names: string[],
+	accountType: 'host' | 'guest' = 'guest'
+): Promise<string> {
+	const email = `fresh-${Date.now()}-${Math.floor(Math.random() * 1e6)}@example.test`;
+	expect((await request.post('/api/auth/signup', { data: { email, password: FRESH_PASSWORD } })).ok()).toBe(true);
+	const code = await outboxCode(request, email);
+	expect((await request.post('/api/auth/verify-email', { data: { email, token: code } })).ok()).toBe(true);
+	for (const name of names) {
+		const created = await request.post('/api/organisations', { data: { name, accountType } });
+		expect(created.ok(), `creating ${name}`).toBe(true);
+	}
+	return email;
+}
+
+/** A small PNG picture made on the spot: a 64 × 64 gradient. */
+export function pngPicture(): Buffer {
+	const size = 64;
+	const crcTable = Array.from({ length: 256 }, (_, n) => {
+		let c = n;
+		for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+		return c >>> 0;
+	});
+	const crc = (bytes: Buffer) => {
+		let c = 0xffffffff;
+		for (const byte of bytes) c = (crcTable[(c ^ byte) & 0xff] as number) ^ (c >>> 8);
+		return (c ^ 0xffffffff) >>> 0;
+	};
+	const chunk = (type: string, data: Buffer) => {
+		const length = Buffer.alloc(4);
+		length.writeUInt32BE(data.length);
+		const body = Buffer.concat([Buffer.from(type, 'ascii'), data]);
+		const sum = Buffer.alloc(4);
+		sum.writeUInt32BE(crc(body));
+		return Buffer.concat([length, body, sum]);
+	};
+	const header = Buffer.alloc(13);
+	header.writeUInt32BE(size, 0);
+	header.writeUInt32BE(size, 4);
+	header.set([8, 2, 0, 0, 0], 8);
+	const rows = Buffer.alloc(size * (1 + size * 3));
+	for (let y = 0; y < size; y++) {
+		rows[y * (1 + size * 3)] = 0;
+		for (let x = 0; x < size; x++) rows.set([x * 4, y * 4, 160], y * (1 + size * 3) + 1 + x * 3);
+	}
+	return Buffer.concat([
+		Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+		chunk('IHDR', header),
+		chunk('IDAT', deflateSync(rows)),
+		chunk('IEND', Buffer.alloc(0))
+	]);
+}
 
 export { expect };

@@ -1,43 +1,4 @@
-import { deflateSync } from 'node:zlib';
-import { demoIds, expect, test } from './fixtures';
-
-/** A small PNG picture made on the spot: a 64 × 64 gradient. */
-function pngPicture(): Buffer {
-	const size = 64;
-	const crcTable = Array.from({ length: 256 }, (_, n) => {
-		let c = n;
-		for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-		return c >>> 0;
-	});
-	const crc = (bytes: Buffer) => {
-		let c = 0xffffffff;
-		for (const byte of bytes) c = (crcTable[(c ^ byte) & 0xff] as number) ^ (c >>> 8);
-		return (c ^ 0xffffffff) >>> 0;
-	};
-	const chunk = (type: string, data: Buffer) => {
-		const length = Buffer.alloc(4);
-		length.writeUInt32BE(data.length);
-		const body = Buffer.concat([Buffer.from(type, 'ascii'), data]);
-		const sum = Buffer.alloc(4);
-		sum.writeUInt32BE(crc(body));
-		return Buffer.concat([length, body, sum]);
-	};
-	const header = Buffer.alloc(13);
-	header.writeUInt32BE(size, 0);
-	header.writeUInt32BE(size, 4);
-	header.set([8, 2, 0, 0, 0], 8);
-	const rows = Buffer.alloc(size * (1 + size * 3));
-	for (let y = 0; y < size; y++) {
-		rows[y * (1 + size * 3)] = 0;
-		for (let x = 0; x < size; x++) rows.set([x * 4, y * 4, 160], y * (1 + size * 3) + 1 + x * 3);
-	}
-	return Buffer.concat([
-		Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-		chunk('IHDR', header),
-		chunk('IDAT', deflateSync(rows)),
-		chunk('IEND', Buffer.alloc(0))
-	]);
-}
+import { demoIds, expect, pngPicture, test } from './fixtures';
 
 test('a newcomer is onboarded, makes a host organisation with a logo, a project, and sets up its dashboard', async ({
 	openAs,

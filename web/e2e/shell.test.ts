@@ -1,5 +1,5 @@
-import type { APIRequestContext, Page } from '@playwright/test';
-import { demoIds, expect as baseExpect, test, type DemoUser } from './fixtures';
+import type { Page } from '@playwright/test';
+import { accountWithOrganisations, demoIds, expect as baseExpect, test, type DemoUser } from './fixtures';
 
 const { hostOrganisation, project } = demoIds;
 const projectRoot = `/${hostOrganisation}/${project}`;
@@ -103,27 +103,6 @@ test('an organisation member without settings rights sees its tools but no setti
 	await expect(page).toHaveURL(`/${hostOrganisation}/tools/document-templates`);
 	await expect(page.getByRole('heading', { name: 'Document Settings' })).toBeVisible();
 });
-
-/** A fresh verified account, signed in, that belongs to the given new organisations (the first one active). */
-async function accountWithOrganisations(request: APIRequestContext, names: string[]): Promise<string> {
-	const email = `switcher-${Date.now()}-${Math.floor(Math.random() * 1e6)}@example.test`;
-	expect((await request.post('/api/auth/signup', { data: { email, password: 'Welcome1!' } })).ok()).toBe(true);
-	let code: string | undefined;
-	await expect
-		.poll(async () => {
-			const answer = await request.get(`/api/dev/outbox?to=${encodeURIComponent(email)}`);
-			const { messages } = (await answer.json()) as { messages: { text: string }[] };
-			code = messages.map((message) => message.text.match(/code is (\d{6})/)?.[1]).find(Boolean);
-			return code;
-		})
-		.toBeTruthy();
-	expect((await request.post('/api/auth/verify-email', { data: { email, token: code } })).ok()).toBe(true);
-	for (const name of names) {
-		const created = await request.post('/api/organisations', { data: { name, accountType: 'guest' } });
-		expect(created.ok(), `creating ${name}`).toBe(true);
-	}
-	return email;
-}
 
 test('the user menu switches the active organisation and reloads the workspace for it', async ({ page }) => {
 	const suffix = Date.now().toString(36);
@@ -284,15 +263,16 @@ test('Ctrl+K opens the search palette on the personal dashboard, scoped to the a
 	await expect(page).toHaveURL(new RegExp(`/${hostOrganisation}/directory`));
 });
 
-test('entries for the settings pages not built yet are disabled, and no link leads there', async ({ openAs, page }) => {
+test('the profile card and the user menu lead to the account settings', async ({ openAs, page }) => {
 	await openAs('member', '/dashboard');
 	// The demo profile lacks a phone number and a date of birth.
 	await expect(page.getByRole('heading', { name: 'Complete Your Profile' })).toBeVisible();
-	await expect(page.getByRole('button', { name: 'Complete Profile' })).toBeDisabled();
-	expect(await page.locator('a[href^="/settings"]').count()).toBe(0);
+	await page.getByRole('link', { name: 'Complete Profile' }).click();
+	await expect(page).toHaveURL('/settings/account/profile');
+	await expect(page.getByRole('heading', { name: 'Account', exact: true })).toBeVisible();
 
 	await sidebar(page).getByRole('button', { name: 'User menu' }).click();
-	for (const entry of ['Account', 'Settings']) {
-		await expect(page.getByRole('menuitem', { name: entry, exact: true })).toHaveAttribute('aria-disabled', 'true');
-	}
+	await page.getByRole('menuitem', { name: 'Settings', exact: true }).click();
+	await expect(page).toHaveURL('/settings/tools');
+	await expect(page.getByRole('heading', { name: 'User Tool Settings' })).toBeVisible();
 });

@@ -9,6 +9,8 @@ void register_provider_pages(http::Router& router);
 void register_layout(http::Router& router);
 void register_organisations(http::Router& router);
 void register_projects(http::Router& router);
+void register_settings(http::Router& router);
+void register_account(http::Router& router);
 void register_files(http::Router& router);
 void register_favourites(http::Router& router);
 void register_search(http::Router& router);

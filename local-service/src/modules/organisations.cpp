@@ -108,16 +108,6 @@ json update(Call& call) {
   return http::ok({{"organisation", organisation_record(db, organisation_id)}});
 }
 
-json save_address(Call& call) {
-  const auto& body = call.body();
-  call.db().run(
-      "UPDATE organisations SET street_address1 = ?, city = ?, state = ?, postal_code = ?, country = ? WHERE id = ?",
-      http::optional_text(body, "streetAddress1"), http::optional_text(body, "city"),
-      http::optional_text(body, "state"), http::optional_text(body, "postalCode"), http::optional_text(body, "country"),
-      call.organisation().organisation_id);
-  return http::ok();
-}
-
 json tool_defaults(Call& call) {
   auto& db = call.db();
   const auto& organisation_id = call.organisation().organisation_id;
@@ -219,11 +209,6 @@ json onboarding_profile(Call& call) {
   return http::ok();
 }
 
-std::string logo_organisation(Call& call) {
-  if (call.query("type") != "logo" && !call.query("type").empty()) throw HttpError(400, "type must be logo");
-  return call.organisation().organisation_id;
-}
-
 // Puts a stored picture (or none, for an empty key) in place of the one `old_key_sql` reads, in
 // one step; the old picture's bytes go once the change is committed, the new one's if it fails.
 void replace_picture(Call& call, const std::string& new_key, const std::string& old_key_sql,
@@ -246,21 +231,52 @@ void replace_picture(Call& call, const std::string& new_key, const std::string& 
   if (old) call.ctx.blobs.remove_blob(old->blob_id);
 }
 
-constexpr const char* kLogoOf = "SELECT logo FROM organisations WHERE id = ?";
-constexpr const char* kSetLogo = "UPDATE organisations SET logo = ? WHERE id = ?";
 constexpr const char* kAvatarOf = "SELECT avatar_url FROM users WHERE id = ?";
 
-json upload_logo(Call& call, const httplib::ContentReader& reader) {
-  const auto organisation_id = logo_organisation(call);
-  const auto key =
-      receive_image(call, reader, "organisations/" + organisation_id + "/logo-", organisation_id, std::nullopt);
-  replace_picture(call, key, kLogoOf, kSetLogo, organisation_id);
-  return http::ok({{"imageUrl", "/api/organisations/image/" + key}});
+// The logo or the cover photo of an organisation or project, as the query's `type` names it.
+struct PictureSlot {
+  std::string column;
+  std::string table;
+};
+
+PictureSlot picture_slot(Call& call, const char* table) {
+  const auto type = call.query("type");
+  if (type != "logo" && type != "photo" && !type.empty()) throw HttpError(400, "type must be logo or photo");
+  return {type == "photo" ? "photo_url" : "logo", table};
 }
 
-json remove_logo(Call& call) {
-  replace_picture(call, "", kLogoOf, kSetLogo, logo_organisation(call));
+json upload_picture(Call& call, const httplib::ContentReader& reader, const PictureSlot& slot, const std::string& id,
+                    const std::optional<std::string>& organisation_id, const std::optional<std::string>& project_id) {
+  const auto kind = slot.column == "logo" ? "/logo-" : "/photo-";
+  const auto key = receive_image(call, reader, slot.table + "/" + id + kind, organisation_id, project_id);
+  replace_picture(call, key, "SELECT " + slot.column + " FROM " + slot.table + " WHERE id = ?",
+                  "UPDATE " + slot.table + " SET " + slot.column + " = ? WHERE id = ?", id);
+  return http::ok({{"imageUrl", "/api/" + slot.table + "/image/" + key}});
+}
+
+json remove_picture(Call& call, const PictureSlot& slot, const std::string& id) {
+  replace_picture(call, "", "SELECT " + slot.column + " FROM " + slot.table + " WHERE id = ?",
+                  "UPDATE " + slot.table + " SET " + slot.column + " = ? WHERE id = ?", id);
   return http::ok();
+}
+
+json upload_organisation_picture(Call& call, const httplib::ContentReader& reader) {
+  const auto& id = call.organisation().organisation_id;
+  return upload_picture(call, reader, picture_slot(call, "organisations"), id, id, std::nullopt);
+}
+
+json remove_organisation_picture(Call& call) {
+  return remove_picture(call, picture_slot(call, "organisations"), call.organisation().organisation_id);
+}
+
+json upload_project_picture(Call& call, const httplib::ContentReader& reader) {
+  const auto& project = call.project();
+  return upload_picture(call, reader, picture_slot(call, "projects"), project.project_id, project.organisation_id,
+                        project.project_id);
+}
+
+json remove_project_picture(Call& call) {
+  return remove_picture(call, picture_slot(call, "projects"), call.project().project_id);
 }
 
 json picture(Call& call, const std::string& space) {
@@ -291,14 +307,16 @@ void register_organisations(http::Router& router) {
   using namespace access;
   router.get("/api/organisations/search", signed_in(), search);
   router.post("/api/organisations", signed_in(), create);
-  router.post_streaming("/api/organisations/image", organisation_admin().from_query(), upload_logo);
-  router.del("/api/organisations/image", organisation_admin().from_query(), remove_logo);
+  router.post_streaming("/api/organisations/image", organisation_admin().from_query(), upload_organisation_picture);
+  router.del("/api/organisations/image", organisation_admin().from_query(), remove_organisation_picture);
+  router.post_streaming("/api/projects/image", project_member("can_manage_project_settings").from_query(),
+                        upload_project_picture);
+  router.del("/api/projects/image", project_member("can_manage_project_settings").from_query(), remove_project_picture);
   // Pictures are shown to anyone signed in: they appear wherever the organisation or project does.
   router.get("/api/organisations/image/*key", signed_in(), [](Call& call) { return picture(call, "organisations"); });
   router.get("/api/projects/image/*key", signed_in(), [](Call& call) { return picture(call, "projects"); });
   router.post("/api/organisations/join", signed_in(), join);
   router.patch("/api/organisations/:organisationId", organisation_admin(), update);
-  router.post("/api/organisations/:organisationId/settings/address", organisation_admin(), save_address);
   router.post("/api/tool-defaults", organisation_member("can_manage_organisation_tools").from_body(), tool_defaults);
   router.get("/api/user/applications", signed_in(), applications);
   router.post("/api/user/applications/revoke", signed_in(), revoke);

@@ -86,7 +86,7 @@ void show_page(Call& call, const std::string& provider, const std::string& error
       "\"><label for=\"name\">Name</label><input id=\"name\" name=\"name\" type=\"text\">"
       "<label for=\"password\">Password</label><input id=\"password\" name=\"password\" type=\"password\" "
       "autocomplete=\"current-password\"><p class=\"hint\">Only for an account that has a password.</p>";
-  for (const auto* key : {"returnTo", "native", "platform", "state"})
+  for (const auto* key : {"returnTo", "native", "platform", "state", "link"})
     if (call.has_query(key)) page += hidden(key, call.query(key));
   page += hidden("csrf", form_token(call.ctx, nonce));
   page += "<button type=\"submit\">Continue</button></form></body></html>";
@@ -147,6 +147,26 @@ bool password_needed_and_wrong(Call& call, const std::string& email) {
   return !password_accepted(call, email, stored_hash, call.query("password"));
 }
 
+// Attaches the identity to the account signed in in this browser; never signs in as its address.
+void link(Call& call, const std::string& provider, const std::string& email) {
+  const auto& session = call.optional_session();
+  if (!session) return refuse(call, provider, 401, "Sign in to Quenby in this browser to link an account.");
+  auto& db = call.db();
+  store::Transaction transaction(db);
+  if (db.exists("SELECT 1 FROM provider_identities WHERE provider = ? AND email = ? AND user_id <> ?", provider, email,
+                session->user_id) ||
+      db.exists("SELECT 1 FROM users WHERE email = ? AND id <> ?", email, session->user_id))
+    return refuse(call, provider, 409, "This " + provider_label(provider) + " account is linked to another account.");
+  const auto display = db.text("SELECT trim(first_name || ' ' || last_name) FROM users WHERE id = ?", session->user_id);
+  db.run(
+      "INSERT INTO provider_identities (provider, user_id, email, name) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT (provider, user_id) DO UPDATE SET email = excluded.email, name = excluded.name",
+      provider, session->user_id, email, display.value_or(""));
+  transaction.commit();
+  call.response.set_redirect(validation::safe_return_to(call.query("returnTo")), 302);
+  call.responded = true;
+}
+
 void finish(Call& call, const std::string& provider) {
   const auto nonce = http::cookie_value(call.request, kFormCookie);
   if (nonce.empty() || !crypto::same_secret(form_token(call.ctx, nonce), call.query("csrf")))
@@ -154,6 +174,7 @@ void finish(Call& call, const std::string& provider) {
   // Form fields arrive as parameters; they are read exactly like the page's query.
   const auto email = validation::normalise_email(call.query("email"));
   if (!validation::is_email(email)) return refuse(call, provider, 400, "Invalid email address");
+  if (call.query("link") == "true") return link(call, provider, email);
   try {
     if (password_needed_and_wrong(call, email)) return refuse(call, provider, 400, "Invalid email or password");
   } catch (const http::HttpError& error) {

@@ -20,7 +20,7 @@ json user_record(store::Connection& db, const std::string& user_id) {
       "LEFT JOIN organisations o ON o.id = u.active_organisation_id WHERE u.id = ?",
       user_id);
   if (!row.step()) throw http::HttpError(401, "Not signed in");
-  return json{{"id", row.text(0)},
+  json record{{"id", row.text(0)},
               {"firstName", row.text(1)},
               {"lastName", row.text(2)},
               {"email", row.text(3)},
@@ -33,6 +33,17 @@ json user_record(store::Connection& db, const std::string& user_id) {
               {"phoneNumber", nullable(row.optional_text(9))},
               {"timeZone", nullable(row.optional_text(10))},
               {"dateOfBirth", nullable(row.optional_text(11))}};
+  // A linked provider shows as its id and address; the stand-in providers know an account by its address.
+  for (const char* provider : {"google", "microsoft", "apple"}) {
+    record[std::string(provider) + "Id"] = nullptr;
+    record[std::string(provider) + "Email"] = nullptr;
+  }
+  auto links = db.query("SELECT provider, email FROM provider_identities WHERE user_id = ?", user_id);
+  while (links.step()) {
+    record[links.text(0) + "Id"] = links.text(1);
+    record[links.text(0) + "Email"] = links.text(1);
+  }
+  return record;
 }
 
 json organisation_record(store::Connection& db, const std::string& organisation_id) {

@@ -470,6 +470,35 @@ CREATE TABLE document_annotations (
 );
 CREATE INDEX document_annotations_by_document ON document_annotations(document_id, page_number);
 )sql"},
+    // Settings: the main office's name and second line, the project's details and time zone, the
+    // user's preferences, and one-time codes for changing an account's e-mail or password.
+    Migration{8, R"sql(
+ALTER TABLE organisations ADD COLUMN office_name TEXT;
+ALTER TABLE organisations ADD COLUMN street_address2 TEXT;
+ALTER TABLE projects ADD COLUMN street_address2 TEXT;
+ALTER TABLE projects ADD COLUMN time_zone TEXT;
+ALTER TABLE projects ADD COLUMN project_value TEXT;
+ALTER TABLE projects ADD COLUMN project_currency TEXT NOT NULL DEFAULT 'AUD';
+ALTER TABLE projects ADD COLUMN project_stage TEXT;
+ALTER TABLE projects ADD COLUMN project_category TEXT;
+ALTER TABLE projects ADD COLUMN project_owner TEXT;
+ALTER TABLE projects ADD COLUMN project_manager_id TEXT REFERENCES organisation_users(id) ON DELETE SET NULL;
+ALTER TABLE users ADD COLUMN language TEXT NOT NULL DEFAULT 'en';
+ALTER TABLE users ADD COLUMN transactional_emails INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE users ADD COLUMN security_emails INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE users ADD COLUMN marketing_emails INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN newsletter_emails INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE users ADD COLUMN product_updates INTEGER NOT NULL DEFAULT 0;
+CREATE TABLE account_codes (
+	user_id TEXT NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+	purpose TEXT NOT NULL CHECK (purpose IN ('change_email', 'change_password')),
+	code_hash TEXT NOT NULL,
+	new_email TEXT,
+	expires_at INTEGER NOT NULL,
+	attempts INTEGER NOT NULL DEFAULT 0,
+	PRIMARY KEY (user_id, purpose)
+);
+)sql"},
 };
 
 }  // namespace

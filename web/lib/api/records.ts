@@ -14,6 +14,13 @@ export interface User {
 	jobTitle?: string | null;
 	phoneNumber?: string | null;
 	timeZone?: string | null;
+	/** Linked sign-in providers: an id and the provider's address when linked. */
+	googleId?: string | null;
+	googleEmail?: string | null;
+	microsoftId?: string | null;
+	microsoftEmail?: string | null;
+	appleId?: string | null;
+	appleEmail?: string | null;
 }
 
 export interface OrganisationSummary {

@@ -47,3 +47,12 @@ export async function startProviderSignIn(provider: Provider, options: ProviderS
 		go(DESKTOP_OAUTH_FAILED);
 	}
 }
+
+/**
+ * Links Google or Microsoft to the signed-in account: the provider page attaches the identity and
+ * comes back to `returnTo`. It needs the session of this browser, so the desktop (whose sign-in
+ * runs in the system browser) does not offer it.
+ */
+export function providerLinkUrl(provider: Provider, returnTo: string): string {
+	return `/auth/${provider}?returnTo=${encodeURIComponent(safeReturnTo(returnTo))}&link=true`;
+}

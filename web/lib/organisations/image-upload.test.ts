@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { freshImageAddress } from '$lib/api/organisations';
-import { croppedImageFile, encodeType, imageExtension } from './image-upload';
+import { croppedImageFile, encodeType, encoding, imageExtension } from './image-upload';
 
 describe('image upload rule', () => {
 	it.each([
@@ -27,6 +27,11 @@ describe('image upload rule', () => {
 			'image/jpeg',
 			'image/jpeg'
 		]);
+	});
+
+	it('makes an avatar a JPEG of at most 400 pixels, whatever it was', () => {
+		expect(encoding('avatar', 'image/png')).toEqual({ type: 'image/jpeg', quality: 0.85, maxSize: 400 });
+		expect(encoding('logo', 'image/png')).toEqual({ type: 'image/png', quality: 0.9, maxSize: 512 });
 	});
 
 	it.each([

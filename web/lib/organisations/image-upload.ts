@@ -26,3 +26,9 @@ export function croppedImageFile(dataUrl: string, kind: ImageKind): File {
 export function encodeType(sourceType: string): string {
 	return sourceType === 'image/png' || sourceType === 'image/webp' ? sourceType : 'image/jpeg';
 }
+
+/** How a cropped picture is encoded: avatars are small JPEGs (longest side 400, quality 0.85). */
+export function encoding(kind: ImageKind, sourceType: string): { type: string; quality: number; maxSize: number } {
+	if (kind === 'avatar') return { type: 'image/jpeg', quality: 0.85, maxSize: 400 };
+	return { type: encodeType(sourceType), quality: 0.9, maxSize: 512 };
+}

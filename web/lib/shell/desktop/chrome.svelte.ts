@@ -92,6 +92,9 @@ export class DesktopChrome {
 			case 'quit':
 				await this.host.exit(0);
 				return;
+			case 'settings':
+				await goto('/settings');
+				return;
 			case 'reload':
 				window.location.reload();
 				return;

@@ -1,9 +1,8 @@
-import { NOT_AVAILABLE_YET } from '../not-available';
-
 /** What the title bar's menus do; the layout maps each to its effect. */
 export type MenuAction =
 	| 'new-window'
 	| 'quit'
+	| 'settings'
 	| 'undo'
 	| 'redo'
 	| 'cut'
@@ -37,7 +36,7 @@ export const MENUS: Menu[] = [
 		entries: [
 			{ label: 'New Window', shortcut: 'Ctrl+N', action: 'new-window' },
 			'separator',
-			{ label: 'Settings', shortcut: 'Ctrl+,', unavailable: NOT_AVAILABLE_YET },
+			{ label: 'Settings', shortcut: 'Ctrl+,', action: 'settings' },
 			'separator',
 			{ label: 'Quit', shortcut: 'Ctrl+Q', action: 'quit' }
 		]

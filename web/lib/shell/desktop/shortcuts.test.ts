@@ -14,7 +14,7 @@ describe('desktop shortcuts', () => {
 		[press('w', 'meta'), 'close-tab'],
 		[press('n'), 'new-window'],
 		[press('q'), 'quit'],
-		[press(','), null],
+		[press(','), 'settings'],
 		[press('r'), 'reload'],
 		[press('='), 'zoom-in'],
 		[press('+'), 'zoom-in'],

@@ -3,6 +3,7 @@ export type ShortcutAction =
 	| 'close-tab'
 	| 'new-window'
 	| 'quit'
+	| 'settings'
 	| 'reload'
 	| 'zoom-in'
 	| 'zoom-out'
@@ -11,12 +12,13 @@ export type ShortcutAction =
 
 type KeyPress = Pick<KeyboardEvent, 'key' | 'ctrlKey' | 'metaKey'>;
 
-/** Keys pressed with Ctrl or Cmd. Mod+, waits for the settings pages, so it is left to the page. */
+/** Keys pressed with Ctrl or Cmd. */
 const MOD_KEYS: Record<string, ShortcutAction> = {
 	t: 'new-tab',
 	w: 'close-tab',
 	n: 'new-window',
 	q: 'quit',
+	',': 'settings',
 	r: 'reload',
 	'=': 'zoom-in',
 	'+': 'zoom-in',

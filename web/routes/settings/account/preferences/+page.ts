@@ -1,0 +1,3 @@
+import { loadPreferences } from '$lib/api/settings';
+
+export const load = async () => ({ preferences: await loadPreferences() });

@@ -1,0 +1,3 @@
+import { loadProfile } from '$lib/api/settings';
+
+export const load = async () => ({ profile: await loadProfile() });
