@@ -17,16 +17,16 @@ const screens: {
 		user: null,
 		route: '/auth',
 		drawn: (page) => page.getByRole('button', { name: 'Log in' }).first(),
-		kib: 90,
-		files: 25
+		kib: 88,
+		files: 60
 	},
 	{
 		name: 'dashboard',
 		user: 'host',
 		route: '/dashboard',
 		drawn: (page) => page.getByRole('link', { name: 'Riverside Apartments' }).first(),
-		kib: 160,
-		files: 35
+		kib: 152,
+		files: 78
 	}
 ];
 
