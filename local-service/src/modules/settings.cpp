@@ -280,6 +280,12 @@ json delete_organisation(Call& call) {
         "WHERE ou.user_id = users.id AND ou.organisation_id <> ?1 AND ou.status = 'active' "
         "ORDER BY ou.date_joined LIMIT 1) WHERE active_organisation_id = ?1",
         organisation_id);
+    // Library documents and photos are rows of `files` too: their records go first.
+    db.run("DELETE FROM library_documents WHERE organisation_id = ?1", organisation_id);
+    db.run("DELETE FROM library_folders WHERE organisation_id = ?1", organisation_id);
+    db.run("DELETE FROM photos WHERE project_id IN (SELECT id FROM projects WHERE organisation_id = ?1)", organisation_id);
+    db.run("DELETE FROM photo_albums WHERE project_id IN (SELECT id FROM projects WHERE organisation_id = ?1)",
+           organisation_id);
     db.run("DELETE FROM files WHERE id IN (SELECT id FROM documents WHERE owner_organisation_id = ?1)",
            organisation_id);
     db.run(
@@ -502,6 +508,9 @@ json delete_project(Call& call) {
   {
     store::Transaction transaction(db);
     blobs = blobs_where(db, "project_id = ?1", project_id);
+    // Photos are rows of `files` too: their records go first.
+    db.run("DELETE FROM photos WHERE project_id = ?", project_id);
+    db.run("DELETE FROM photo_albums WHERE project_id = ?", project_id);
     db.run("DELETE FROM files WHERE project_id = ?", project_id);
     db.run("DELETE FROM projects WHERE id = ?", project_id);
     transaction.commit();
